@@ -1,0 +1,28 @@
+# Common warning set and helpers for every target of the project.
+function(puppy_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+        -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
+endfunction()
+
+# puppy_library(NAME SOURCES ... DEPS ...): a library with the repo root on its include path.
+# Shared, so that every component type a library registers for scene data is known as soon
+# as the library is loaded, even when no code names the type.
+function(puppy_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    puppy_warnings(${name})
+endfunction()
+
+# puppy_test(NAME SOURCES ... DEPS ...): one gtest executable registered with ctest.
+function(puppy_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE PUPPY_ASSET_DIR="${PUPPY_ASSET_DIR}"
+        PUPPY_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    puppy_warnings(${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "PUPPY_ASSET_DIR=${PUPPY_ASSET_DIR}")
+endfunction()

@@ -1,0 +1,76 @@
+#pragma once
+// Multicast events. Subscribers add and remove their own handlers (by the token Add returns,
+// or by owner); raising walks a snapshot in order of adding, so a handler may remove itself.
+// For handlers returning a value, Raise returns the last handler's result.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+template <typename Signature>
+class Event;
+
+template <typename R, typename... Args>
+class Event<R(Args...)> {
+public:
+    using Handler = std::function<R(Args...)>;
+    using Token = uint64_t;
+
+    // `owner` lets a subscriber remove everything it added with RemoveOwner.
+    Token Add(Handler h, const void* owner = nullptr) {
+        const Token t = ++mNext;
+        mEntries.push_back(std::make_shared<Entry>(Entry{t, owner, std::move(h), true}));
+        return t;
+    }
+    bool Remove(Token t) {
+        for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
+            if ((*it)->token == t) {
+                (*it)->live = false;
+                mEntries.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    void RemoveOwner(const void* owner) {
+        std::erase_if(mEntries, [owner](const auto& e) {
+            if (e->owner != owner) return false;
+            e->live = false;
+            return true;
+        });
+    }
+    void Clear() {
+        for (auto& e : mEntries) e->live = false;
+        mEntries.clear();
+    }
+    bool Empty() const { return mEntries.empty(); }
+    size_t Count() const { return mEntries.size(); }
+
+    // Returns the last handler's value, or nothing when there was no handler.
+    auto Raise(Args... args) {
+        const auto snapshot = mEntries;
+        if constexpr (std::is_void_v<R>) {
+            for (const auto& e : snapshot)
+                if (e->live) e->handler(args...);
+        } else {
+            std::optional<R> last;
+            for (const auto& e : snapshot)
+                if (e->live) last = e->handler(args...);
+            return last;
+        }
+    }
+
+private:
+    struct Entry {
+        Token token;
+        const void* owner;
+        Handler handler;
+        bool live;
+    };
+    std::vector<std::shared_ptr<Entry>> mEntries;
+    Token mNext = 0;
+};
+
+}  // namespace engine
