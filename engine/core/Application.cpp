@@ -25,15 +25,14 @@ AppState& S() {
     return s;
 }
 
+// "zh_CN.UTF-8" -> simplified Chinese; "zh_TW" or "zh-Hant" -> traditional; "en_GB" -> English.
 SystemLanguage FromLocale(std::string v) {
     std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (v.rfind("zh", 0) != 0)
-        return v.empty() || v == "c" || v == "posix"
-                   ? SystemLanguage::English
-                   : (v.rfind("en", 0) == 0 ? SystemLanguage::English : SystemLanguage::Other);
-    if (v.find("tw") != std::string::npos || v.find("hk") != std::string::npos ||
-        v.find("hant") != std::string::npos)
-        return SystemLanguage::ChineseTraditional;
+    if (v.empty() || v == "c" || v == "posix" || v.rfind("en", 0) == 0)
+        return SystemLanguage::English;
+    if (v.rfind("zh", 0) != 0) return SystemLanguage::Other;
+    for (const char* t : {"tw", "hk", "mo", "hant"})
+        if (v.find(t) != std::string::npos) return SystemLanguage::ChineseTraditional;
     return SystemLanguage::ChineseSimplified;
 }
 }  // namespace
