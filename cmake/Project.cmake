@@ -1,7 +1,8 @@
 # Common warning set and helpers for every target of the project.
 function(puppy_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
-        -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
+        -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # puppy_library(NAME SOURCES ... DEPS ...): a library with the repo root on its include path.
