@@ -1,0 +1,69 @@
+#include "engine/ui/UICamera.h"
+
+#include <algorithm>
+
+#include "engine/render/Render.h"
+#include "engine/ui/UICameraState.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIWidget.h"
+
+namespace engine {
+
+Camera* UICamera::GetCamera() const {
+    return GetGameObject().GetComponent<Camera>();
+}
+
+std::vector<UICamera*> UICamera::List() {
+    std::vector<UICamera*> out;
+    for (UICamera* c : UICameraState::Cameras())
+        if (c->IsActiveAndEnabled() && c->GetCamera() && c->GetCamera()->Enabled())
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](UICamera* a, UICamera* b) {
+        return a->GetCamera()->Depth > b->GetCamera()->Depth;
+    });
+    return out;
+}
+
+UICamera* UICamera::First() {
+    auto l = List();
+    return l.empty() ? nullptr : l.front();
+}
+
+UICamera* UICamera::FindCameraForLayer(int layer) {
+    for (UICamera* c : List())
+        if (c->GetCamera()->CullingMask & (1u << layer)) return c;
+    return nullptr;
+}
+
+namespace {
+bool CameraRaycast(Vec2 pos, UIHit& hit, Camera** cameraOut) {
+    for (UICamera* uc : List()) {
+        Camera* cam = uc->GetCamera();
+        const Rect r = cam->PixelRect();
+        if (pos.x < r.x || pos.y < r.y || pos.x > r.x + r.width || pos.y > r.y + r.height) continue;
+        const Ray ray = cam->ScreenPointToRay(pos);
+        const float dist =
+            uc->RangeDistance > 0 ? uc->RangeDistance : cam->FarClipPlane - cam->NearClipPlane;
+        const uint32_t mask = cam->CullingMask & uc->EventReceiverMask;
+        std::vector<UIHit> hits = UICameraState::CastAll(ray, dist, mask);
+        if (!UICameraState::PickBest(hits, uc->EventType == UIEventType::UI, hit)) continue;
+        hit.eventCamera = uc;
+        UICamera::LastHitPoint = hit.point;
+        if (cameraOut) *cameraOut = cam;
+        return true;
+    }
+    return false;
+}
+const bool kRegistered = (UICameraState::SetCameraRaycast(&CameraRaycast), true);
+}  // namespace
+
+bool UICamera::IsOverUI(Vec2 pos) {
+    UIHit h;
+    Camera* cam = nullptr;
+    if (!Raycast(pos, h, &cam)) return false;
+    for (UICamera* uc : List())
+        if (uc->GetCamera() == cam) return uc->EventType == UIEventType::UI;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// Internal glue of touch routing, shared by the routing core and the camera-dependent part.
+#include <vector>
+
+#include "engine/ui/UICamera.h"
+
+namespace engine::UICameraState {
+
+int CurrentTouchId();
+// The current touch's movement this frame, in screen pixels (zero outside notifications).
+Vec2 CurrentDelta();
+std::vector<UICamera*>& Cameras();
+std::vector<UIHit> CastAll(const Ray& ray, float maxDistance, uint32_t mask);
+// Drops hidden hits and picks the winner: highest widget depth (UI) or nearest (World).
+bool PickBest(std::vector<UIHit>& hits, bool byDepth, UIHit& out);
+using CameraRaycastFn = bool (*)(Vec2, UIHit&, Camera**);
+void SetCameraRaycast(CameraRaycastFn fn);
+
+}  // namespace engine::UICameraState

@@ -1,0 +1,184 @@
+#include "engine/ui/UIPanel.h"
+
+#include <algorithm>
+
+#include "engine/ui/UIKit.h"
+#include "engine/ui/UIWidget.h"
+
+namespace engine {
+
+ENGINE_REGISTER(UIPanel)
+
+namespace {
+std::vector<UIPanel*>& Panels() {
+    static std::vector<UIPanel*> panels;
+    return panels;
+}
+std::unique_ptr<UIPanel::Presenter>& ThePresenter() {
+    static std::unique_ptr<UIPanel::Presenter> p;
+    return p;
+}
+}  // namespace
+
+void UIPanel::Describe(TypeBuilder<UIPanel>& t) {
+    t.Property("Alpha", &UIPanel::SetAlpha)
+        .Property("Depth", &UIPanel::SetDepth)
+        .Enum("Clipping", &UIPanel::Clipping,
+              {{"None", UIClipping::None},
+               {"SoftClip", UIClipping::SoftClip},
+               {"HardClip", UIClipping::HardClip},
+               {"ConstrainButDontClip", UIClipping::ConstrainButDontClip}})
+        .Setting("BaseClipRegion", &UIPanel::BaseClipRegion)
+        .Setting("ClipSoftness", &UIPanel::ClipSoftness)
+        .Setting("ClipOffset", &UIPanel::ClipOffset)
+        .Setting("RenderQueueStart", &UIPanel::RenderQueueStart)
+        .Method("Refresh", &UIPanel::Refresh);
+}
+
+void UIPanel::SetPresenter(std::unique_ptr<Presenter> p) {
+    ThePresenter() = std::move(p);
+}
+
+void UIPanel::SetAlpha(float a) {
+    a = math::Clamp01(a);
+    if (a == mAlpha) return;
+    mAlpha = a;
+    // Every widget below folds panel alpha into its colours.
+    GetGameObject().Visit([](GameObject& g) {
+        for (auto* w : g.GetComponents<UIWidget>()) w->MarkAsChanged();
+        return true;
+    });
+    mDirty = true;
+}
+
+float UIPanel::FinalAlpha() const {
+    float a = mAlpha;
+    const Transform* parent = GetTransform().Parent();
+    if (parent)
+        if (const UIPanel* up = Find(*parent)) a *= up->FinalAlpha();
+    return a;
+}
+
+void UIPanel::SetDepth(int d) {
+    mDepth = d;
+}
+
+Vec4 UIPanel::FinalClipRegion() const {
+    return {BaseClipRegion.x + ClipOffset.x, BaseClipRegion.y + ClipOffset.y, BaseClipRegion.z,
+            BaseClipRegion.w};
+}
+
+std::array<Vec3, 4> UIPanel::WorldCorners() const {
+    const Vec4 r = FinalClipRegion();
+    const float x0 = r.x - r.z * 0.5f, x1 = r.x + r.z * 0.5f;
+    const float y0 = r.y - r.w * 0.5f, y1 = r.y + r.w * 0.5f;
+    const Transform& t = GetTransform();
+    return {t.TransformPoint({x0, y0, 0}), t.TransformPoint({x0, y1, 0}),
+            t.TransformPoint({x1, y1, 0}), t.TransformPoint({x1, y0, 0})};
+}
+
+bool UIPanel::IsVisible(const Vec3& worldPoint) const {
+    if (!HasClipRect()) return true;
+    const Vec3 p = GetTransform().InverseTransformPoint(worldPoint);
+    const Vec4 r = FinalClipRegion();
+    return std::fabs(p.x - r.x) <= r.z * 0.5f && std::fabs(p.y - r.y) <= r.w * 0.5f;
+}
+
+bool UIPanel::IsVisible(const UIWidget& w) const {
+    if (!IsClipping()) return true;
+    const Vec4 r = FinalClipRegion();
+    const Mat4 toPanel =
+        GetTransform().WorldToLocalMatrix() * w.GetTransform().LocalToWorldMatrix();
+    float mnx = INFINITY, mny = INFINITY, mxx = -INFINITY, mxy = -INFINITY;
+    for (const Vec3& c : w.LocalCorners()) {
+        const Vec4 p = toPanel * Vec4(c, 1);
+        mnx = std::min(mnx, p.x);
+        mny = std::min(mny, p.y);
+        mxx = std::max(mxx, p.x);
+        mxy = std::max(mxy, p.y);
+    }
+    return mxx >= r.x - r.z * 0.5f && mnx <= r.x + r.z * 0.5f && mxy >= r.y - r.w * 0.5f &&
+           mny <= r.y + r.w * 0.5f;
+}
+
+UIPanel* UIPanel::Find(const Transform& t) {
+    for (const GameObject* g = &t.GetGameObject(); g; g = g->Parent())
+        if (auto* p = g->GetComponent<UIPanel>()) return p;
+    return nullptr;
+}
+
+std::vector<UIPanel*> UIPanel::List() {
+    std::vector<UIPanel*> out;
+    for (UIPanel* p : Panels())
+        if (p->IsActiveAndEnabled()) out.push_back(p);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UIPanel* a, const UIPanel* b) { return a->mDepth < b->mDepth; });
+    return out;
+}
+
+void UIPanel::Collect(GameObject& g, std::vector<UIWidget*>& out) {
+    if (!g.ActiveInHierarchy()) return;
+    if (&g != &GetGameObject() && g.GetComponent<UIPanel>()) return;  // its own panel draws it
+    for (auto* w : g.GetComponents<UIWidget>())
+        if (w->Enabled()) out.push_back(w);
+    for (const auto& child : g.Children()) Collect(*child, out);
+}
+
+void UIPanel::Refresh() {
+    mWidgets.clear();
+    Collect(GetGameObject(), mWidgets);
+    std::stable_sort(mWidgets.begin(), mWidgets.end(),
+                     [](const UIWidget* a, const UIWidget* b) { return a->Depth() < b->Depth(); });
+    mDrawCalls.clear();
+    const Mat4 toPanel = GetTransform().WorldToLocalMatrix();
+    UIDrawCall* dc = nullptr;
+    for (UIWidget* w : mWidgets) {
+        if (!IsVisible(*w)) continue;
+        const UIGeometry& g = w->Geometry();
+        if (g.Empty()) continue;
+        auto tex = w->MainTexture();
+        if (!dc || dc->texture != tex) {
+            mDrawCalls.emplace_back();
+            dc = &mDrawCalls.back();
+            dc->texture = tex;
+            dc->depth = w->Depth();
+        }
+        const Mat4 m = toPanel * w->GetTransform().LocalToWorldMatrix();
+        const uint32_t first = static_cast<uint32_t>(dc->verts.size());
+        for (const Vec3& v : g.verts) dc->verts.push_back(Vec3(m * Vec4(v, 1)));
+        dc->uvs.insert(dc->uvs.end(), g.uvs.begin(), g.uvs.end());
+        dc->cols.insert(dc->cols.end(), g.cols.begin(), g.cols.end());
+        UIGeometry::AppendIndices(dc->indices, first, g.QuadCount());
+        dc->widgets.push_back(w);
+    }
+    mDirty = false;
+}
+
+void UIPanel::UpdateAll() {
+    int queue = 0;
+    for (UIPanel* p : List()) {
+        // Transforms move without telling anyone, so vertices are rebuilt every frame;
+        // widget geometry itself is cached until the widget changes.
+        p->Refresh();
+        const int start = std::max(p->RenderQueueStart, 3000 + queue);
+        if (auto& pr = ThePresenter()) pr->Present(*p, p->mDrawCalls, start);
+        queue = start - 3000 + static_cast<int>(p->mDrawCalls.size());
+    }
+}
+
+void UIPanel::OnEnable() {
+    InstallUIHooks();
+    Panels().push_back(this);
+    mDirty = true;
+}
+
+void UIPanel::OnDisable() {
+    std::erase(Panels(), this);
+    if (auto& pr = ThePresenter()) pr->Forget(*this);
+}
+
+void UIPanel::OnDestroy() {
+    std::erase(Panels(), this);
+}
+
+}  // namespace engine

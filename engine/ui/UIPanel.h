@@ -1,0 +1,98 @@
+#pragma once
+// A panel gathers the widgets below it (up to the next panel), sorts them by depth and
+// batches runs of the same texture into draw calls. A clipping panel culls widgets that lie
+// wholly outside its clip rectangle; the renderer clips the rest by shader.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/ui/UIGeometry.h"
+#include "engine/ui/UIKit.h"
+
+namespace engine {
+
+class Texture;
+class UIWidget;
+
+enum class UIClipping { None, SoftClip, HardClip, ConstrainButDontClip };
+
+struct UIDrawCall {
+    std::shared_ptr<Texture> texture;
+    int depth = 0;  // of its first widget
+    // In the panel's local space.
+    std::vector<Vec3> verts;
+    std::vector<Vec2> uvs;
+    std::vector<Color> cols;
+    std::vector<uint32_t> indices;
+    std::vector<UIWidget*> widgets;
+};
+
+class UIPanel : public Component {
+    ENGINE_COMPONENT(UIPanel, Component)
+public:
+    float Alpha() const { return mAlpha; }
+    void SetAlpha(float a);
+    // Own alpha times the alpha of the panels above.
+    float FinalAlpha() const;
+    int Depth() const { return mDepth; }
+    void SetDepth(int d);
+
+    UIClipping Clipping = UIClipping::None;
+    // Centre x, centre y, width, height in local units.
+    Vec4 BaseClipRegion{0, 0, 300, 200};
+    Vec2 ClipSoftness{4, 4};
+    Vec2 ClipOffset{0, 0};
+    int RenderQueueStart = 3000;
+
+    bool IsClipping() const {
+        return Clipping == UIClipping::SoftClip || Clipping == UIClipping::HardClip;
+    }
+    bool HasClipRect() const { return Clipping != UIClipping::None; }
+    // The clip region moved by the clip offset: centre x, centre y, width, height.
+    Vec4 FinalClipRegion() const;
+    // The clipping corners in world space (BL, TL, TR, BR); the screen area when not clipping.
+    std::array<Vec3, 4> WorldCorners() const;
+    // Whether a world point lies inside the clip area (always true without clipping).
+    bool IsVisible(const Vec3& worldPoint) const;
+    // Whether any of the widget lies inside the clip area.
+    bool IsVisible(const UIWidget& w) const;
+
+    // Rebuilds the draw calls now (normally once a frame before rendering).
+    void Refresh();
+    const std::vector<UIDrawCall>& DrawCalls() const { return mDrawCalls; }
+    // Widgets drawn by this panel, by depth, from the last refresh.
+    const std::vector<UIWidget*>& Widgets() const { return mWidgets; }
+    void SetDirty() { mDirty = true; }
+
+    // The nearest panel at or above t.
+    static UIPanel* Find(const Transform& t);
+    // Enabled panels ordered by depth.
+    static std::vector<UIPanel*> List();
+    // Refreshes every panel; runs as a render hook before the cameras draw.
+    static void UpdateAll();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    static void Describe(TypeBuilder<UIPanel>& t);
+
+    // The renderer bridge: shows draw calls as meshes. Installed by the render glue.
+    struct Presenter {
+        virtual ~Presenter() = default;
+        virtual void Present(UIPanel& panel, const std::vector<UIDrawCall>& calls,
+                             int renderQueue) = 0;
+        virtual void Forget(UIPanel& panel) = 0;
+    };
+    static void SetPresenter(std::unique_ptr<Presenter> p);
+
+private:
+    void Collect(GameObject& g, std::vector<UIWidget*>& out);
+    float mAlpha = 1;
+    int mDepth = 0;
+    bool mDirty = true;
+    std::vector<UIWidget*> mWidgets;
+    std::vector<UIDrawCall> mDrawCalls;
+};
+
+}  // namespace engine
