@@ -36,6 +36,7 @@ World::~World() {
     mGraveComponents.clear();
     mGraveObjects.clear();
     mScenes.clear();
+    mModules.clear();
     gCurrent = mPrevious;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -97,6 +99,20 @@ public:
     // path and the frame goes on.
     static void Guard(const Component* c, const char* what, const std::function<void()>& fn);
 
+    // Per-World state of an engine module (physics world, tween list, ...): made on first
+    // use, destroyed with the World after every object is gone.
+    template <typename T>
+    T& GetModule() {
+        auto& slot = mModules[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    template <typename T>
+    T* FindModule() const {
+        auto it = mModules.find(std::type_index(typeid(T)));
+        return it == mModules.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // Counters for tests and benchmarks.
     size_t LiveComponentCount() const { return mComponentCount; }
 
@@ -145,6 +161,7 @@ private:
     int mNextHook = 1;
     uint64_t mNextId = 0;
     size_t mComponentCount = 0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> mModules;
     World* mPrevious = nullptr;
 };
 

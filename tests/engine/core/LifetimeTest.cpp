@@ -148,3 +148,23 @@ TEST_F(Lifetime, ComponentsWithoutFrameHooksCostNothingPerFrame) {
 }
 
 }  // namespace
+
+namespace {
+struct ModuleState {
+    static inline int alive = 0;
+    ModuleState() { ++alive; }
+    ~ModuleState() { --alive; }
+    int value = 0;
+};
+}  // namespace
+
+TEST(WorldModules, MadeOnFirstUseAndGoneWithTheWorld) {
+    {
+        World w;
+        EXPECT_EQ(w.FindModule<ModuleState>(), nullptr);
+        w.GetModule<ModuleState>().value = 4;
+        EXPECT_EQ(w.GetModule<ModuleState>().value, 4);
+        EXPECT_EQ(ModuleState::alive, 1);
+    }
+    EXPECT_EQ(ModuleState::alive, 0);
+}
