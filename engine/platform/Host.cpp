@@ -1,0 +1,276 @@
+#include "engine/platform/Host.h"
+
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/platform/StateDump.h"
+#include "engine/scene/SceneModule.h"
+#include "engine/store/PrefStore.h"
+
+#ifdef PUPPY_HAVE_RENDER
+#include "engine/platform/SdlEvents.h"
+#include "engine/render/Render.h"
+#endif
+
+namespace engine {
+
+namespace {
+
+bool DisplayPresent() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+// A headless run without --seed still repeats.
+constexpr uint64_t kHeadlessSeed = 1;
+constexpr int kDefaultFrameRate = 60;
+
+}  // namespace
+
+Host::Host(HostOptions options, std::string firstScene)
+    : mOptions(std::move(options)), mFirstScene(std::move(firstScene)) {}
+
+Host::~Host() {
+    if (mStarted) Finish();
+}
+
+void Host::CaptureLog() {
+    if (!mRunLog) mRunLog = std::make_unique<LogCapture>();
+}
+
+float Host::FrameDelta() const {
+    return mHeadless ? mOptions.fixedDt : mLastDelta;
+}
+
+int Host::Start() {
+    const auto fail = [this](std::string why) {
+        mMessage = std::move(why);
+        mExitCode = 2;
+        return 2;
+    };
+    if (mStarted) return 0;
+    // Lines from set-up and the first scene's Awake count for `expect log`.
+    if (!mOptions.script.empty()) CaptureLog();
+
+    std::optional<Script> script;
+    if (!mOptions.script.empty()) {
+        auto parsed = LoadScript(mOptions.script);
+        if (!parsed.script) return fail(parsed.error);
+        script = std::move(parsed.script);
+    }
+
+    mHeadless = mOptions.headless;
+#ifdef PUPPY_HAVE_RENDER
+    if (!mHeadless && !DisplayPresent()) {
+        Log::Info("No display found ($DISPLAY and $WAYLAND_DISPLAY are unset): running headless");
+        mHeadless = true;
+    }
+#else
+    if (!mHeadless) {
+        Log::Info(DisplayPresent() ? "This build has no renderer: running headless"
+                                   : "No display found: running headless");
+        mHeadless = true;
+    }
+#endif
+    Application::SetHeadless(mHeadless);
+    Application::ResetQuit();
+
+    if (!mOptions.assets.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(mOptions.assets, ec))
+            return fail(fmt::format("--assets: no folder '{}'", mOptions.assets));
+        Assets::SetRoot(mOptions.assets);
+    }
+    if (!mOptions.dataDir.empty()) {
+        PrefStore::SetDataDir(mOptions.dataDir);
+        Application::SetPersistentDataPath(mOptions.dataDir);
+    } else if (auto dir = PrefStore::DataDir(); !dir.empty()) {
+        Application::SetPersistentDataPath(dir.string());
+    }
+    if (mOptions.seed)
+        Random::Seed(*mOptions.seed);
+    else
+        Random::Seed(mHeadless ? kHeadlessSeed : std::random_device{}());
+    if (!mOptions.clock.empty()) {
+        std::tm tm{};
+        if (!Clock::Parse(mOptions.clock.c_str(), tm))
+            return fail(fmt::format("--clock: '{}' is not a time", mOptions.clock));
+        Clock::Set(tm);
+    }
+    if (mOptions.language == "en") Application::SetSystemLanguage(SystemLanguage::English);
+    if (mOptions.language == "zh")
+        Application::SetSystemLanguage(SystemLanguage::ChineseSimplified);
+    Screen::SetSize(mOptions.width, mOptions.height);
+
+    mWorld = std::make_unique<World>();
+    Input::Reset();
+    Input::Install(*mWorld);
+    mStarted = true;
+    if (!OpenDisplay()) return fail("could not open a display");
+
+    const std::string scene = mOptions.scene.empty() ? mFirstScene : mOptions.scene;
+    if (!SceneManager::SceneExists(scene)) return fail(fmt::format("no scene '{}'", scene));
+    if (!SceneManager::LoadSceneNow(scene, LoadSceneMode::Single))
+        return fail(fmt::format("scene '{}' could not be loaded (see the log)", scene));
+
+    if (script) {
+        ScriptServices services;
+        services.shot = [this](const std::filesystem::path& p) { return SaveShot(p); };
+        services.outputDir = mOptions.shotsDir;
+        services.log = mRunLog.get();
+        mScript = std::make_unique<ScriptRunner>(std::move(*script), std::move(services));
+        mRunner = mScript.get();
+    }
+    mLastFrame = std::chrono::steady_clock::now();
+    return 0;
+}
+
+bool Host::OpenDisplay() {
+#ifdef PUPPY_HAVE_RENDER
+    DisplayOptions d;
+    d.width = mOptions.width;
+    d.height = mOptions.height;
+    d.headless = mHeadless;
+    d.title = "Puppy Yard";
+    if (!Display::Open(d)) {
+        if (mHeadless) return false;
+        Log::Warning("The window could not be opened: running headless");
+        mHeadless = true;
+        Application::SetHeadless(true);
+        d.headless = true;
+        if (!Display::Open(d)) return false;
+    }
+    mDisplayOpen = true;
+#endif
+    return true;
+}
+
+bool Host::SaveShot(const std::filesystem::path& file) const {
+#ifdef PUPPY_HAVE_RENDER
+    if (!mDisplayOpen) {
+        Log::Error("Screenshot: no display is open");
+        return false;
+    }
+    const Image image = Display::ReadPixels();
+    if (!image.SavePng(file.string())) {
+        Log::ErrorF("Screenshot: could not save '{}'", file.string());
+        return false;
+    }
+    return true;
+#else
+    Log::ErrorF("Screenshot '{}': this build has no renderer", file.string());
+    return false;
+#endif
+}
+
+void Host::PumpEvents() {
+#ifdef PUPPY_HAVE_RENDER
+    if (!mDisplayOpen || mHeadless) return;
+    SdlEventResult r = PumpSdlEvents();
+    if (r.quit) mStop = true;
+    if (r.resized) {
+        Screen::SetSize(r.width, r.height);
+        Display::Resize(r.width, r.height);
+    }
+    if (r.focusChanged) {
+        if (!r.focused) Input::QueueReleaseAll();
+        mWorld->NotifyFocus(r.focused);
+    }
+#endif
+}
+
+void Host::Pace() {
+    using clock = std::chrono::steady_clock;
+    if (mHeadless) return;
+    const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : kDefaultFrameRate;
+    const auto period = std::chrono::duration<double>(1.0 / fps);
+    const auto due = mLastFrame + std::chrono::duration_cast<clock::duration>(period);
+    if (clock::now() < due) std::this_thread::sleep_until(due);
+    const auto now = clock::now();
+    mLastDelta = static_cast<float>(std::chrono::duration<double>(now - mLastFrame).count());
+    mLastFrame = now;
+}
+
+bool Host::Frame() {
+    if (!mStarted || mStop) return false;
+    PumpEvents();
+    if (mStop) return false;
+    const float dt = FrameDelta();
+    if (mRunner) {
+        const auto status = mRunner->BeforeFrame(dt);
+        if (status != ScriptRunner::Status::Running) {
+            if (mRunner == mScript.get()) {
+                mExitCode = mRunner->Result().exitCode;
+                mMessage = mRunner->Result().message;
+                mStop = true;
+            }
+            return false;
+        }
+    }
+    mWorld->Tick(dt);
+#ifdef PUPPY_HAVE_RENDER
+    if (mDisplayOpen) Display::Present();
+#endif
+    ++mFrames;
+    mElapsed += dt;
+    if (Application::QuitRequested()) {
+        mExitCode = Application::ExitCode();
+        mStop = true;
+    }
+    if (mOptions.frames && mFrames >= *mOptions.frames) mStop = true;
+    // Slack so --seconds 1 at 1/60 is 60 frames despite rounding.
+    if (mOptions.seconds && mElapsed + 1e-6 >= *mOptions.seconds) mStop = true;
+    Pace();
+    return !mStop;
+}
+
+ScriptResult Host::RunScript(Script script) {
+    if (!mStarted) return {2, "the host has not started"};
+    ScriptServices services;
+    services.shot = [this](const std::filesystem::path& p) { return SaveShot(p); };
+    services.outputDir = mOptions.shotsDir;
+    services.log = mRunLog.get();
+    ScriptRunner runner(std::move(script), std::move(services));
+    ScriptRunner* previous = mRunner;
+    mRunner = &runner;
+    while (runner.GetStatus() == ScriptRunner::Status::Running && Frame()) {
+    }
+    mRunner = previous;
+    if (runner.GetStatus() == ScriptRunner::Status::Running)
+        return {1, fmt::format("{}: the run ended before the script did", "script")};
+    return runner.Result();
+}
+
+int Host::Run() {
+    if (const int code = Start(); code != 0) {
+        Finish();
+        return code;
+    }
+    while (Frame()) {
+    }
+    return Finish();
+}
+
+int Host::Finish() {
+    if (!mStarted) return mExitCode;
+    mStarted = false;
+    if (!mOptions.dumpState.empty() && mWorld && !StateDump::Write(mOptions.dumpState))
+        Log::ErrorF("Could not write the state dump '{}'", mOptions.dumpState);
+    mRunner = nullptr;
+    mScript.reset();
+#ifdef PUPPY_HAVE_RENDER
+    if (mDisplayOpen) Display::Close();
+    mDisplayOpen = false;
+#endif
+    mWorld.reset();
+    Input::Reset();
+    return mExitCode;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct HostOptions {
+    bool headless = false;
+    std::string scene;    // empty: the game's first scene
+    std::string dataDir;  // empty: the user's data folder
+    std::optional<uint64_t> seed;
+    float fixedDt = 1.0f / 60.0f;
+    std::string clock;     // "YYYY-MM-DD HH:MM:SS", checked when parsed
+    std::string language;  // "en" or "zh"; empty: from the environment
+    int width = 1280, height = 720;
+    std::optional<float> seconds;
+    std::optional<int64_t> frames;
+    std::string script;
+    std::string shotsDir;  // empty: next to the script
+    std::string dumpState;
+    std::string assets;
+    bool help = false;
+};
+
+struct HostOptionsResult {
+    std::optional<HostOptions> options;  // empty on error
+    std::string error;                   // "--seed: 'x' is not a whole number"
+};
+
+HostOptionsResult ParseHostOptions(const std::vector<std::string>& args);
+HostOptionsResult ParseHostOptions(int argc, const char* const* argv);
+
+// The --help text; `program` is the name shown in the usage line.
+std::string HostUsage(const std::string& program);
+
+}  // namespace engine
