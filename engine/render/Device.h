@@ -1,0 +1,71 @@
+#pragma once
+// The renderer's GL side, private to the module: one program for every shader model,
+// render-state caching, mesh upload, targets and read-back.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Image.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+class Material;
+class RenderTexture;
+class Texture;
+}  // namespace engine
+
+namespace engine::detail {
+
+bool GlReady();
+// Bumped whenever a context is made or lost; GL names from older generations are dead.
+uint64_t GlGeneration();
+// Display: a context became current (compiles the program) or is going away.
+bool DeviceStart();
+void DeviceStop();
+
+void ReleaseMesh(Mesh::Gpu& gpu);
+void ReleaseTexture(unsigned& name, uint64_t generation);
+
+struct LightData {
+    Vec4 position;  // w = 0: direction towards the light; w = 1: point
+    Vec4 color;     // rgb * intensity, a = range
+};
+struct PassState {
+    Mat4 view{1}, proj{1};
+    Vec3 eye{0};
+    Vec3 ambient{0.2f};
+    std::vector<LightData> lights;
+};
+void BeginPass(const PassState& pass);
+const PassState& CurrentPass();
+// Draws one sub-mesh; `projector` (world to projector clip space) switches to the
+// projected-texture pass.
+void DrawMesh(Mesh& mesh, int subMesh, const Mat4& model, const Material& material,
+              const Mat4* projector = nullptr);
+
+struct ImmVertex {
+    Vec3 pos;
+    Color color;
+    Vec2 uv;
+};
+void DrawImmediate(const std::vector<ImmVertex>& verts, GLMode mode, const Mat4& modelview,
+                   const Mat4& proj, const Material* material, const Texture* texture);
+
+// Screen image of the display.
+bool CreateScreenTarget(int width, int height);
+void ReleaseScreenTarget();
+unsigned ScreenFbo();
+Vec2 ScreenTargetSize();
+
+// Draw target: null is the screen image.
+void BindTarget(RenderTexture* target);
+RenderTexture* BoundTarget();
+Vec2 BoundTargetSize();
+void SetViewport(const Rect& pixels);
+void Clear(bool color, bool depth, const Color& c, const Rect& pixels, float depthValue = 1);
+// Bottom-up RGBA8 of the bound target.
+std::vector<uint8_t> ReadBound(int x, int y, int w, int h);
+// Forgets cached GL state (after another module touched GL).
+void InvalidateState();
+
+}  // namespace engine::detail

@@ -1,0 +1,309 @@
+#include "engine/render/Display.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Device.h"
+#include "engine/render/GlHeaders.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+namespace {
+
+struct DisplayState {
+    bool open = false;
+    bool null = false;
+    bool headless = false;
+    int width = 0, height = 0;
+    SDL_Window* window = nullptr;
+    SDL_GLContext sdlContext = nullptr;
+    EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+    EGLContext eglContext = EGL_NO_CONTEXT;
+    EGLSurface eglSurface = EGL_NO_SURFACE;
+    World* hookWorld = nullptr;
+    int hookId = -1;
+    bool warnedNull = false;
+    std::string rendererName = "null";
+};
+
+DisplayState& S() {
+    static DisplayState s;
+    return s;
+}
+
+bool StartEgl(int width, int height) {
+    DisplayState& s = S();
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    const char* exts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    const bool surfaceless = exts && std::strstr(exts, "EGL_MESA_platform_surfaceless");
+    EGLDisplay dpy = EGL_NO_DISPLAY;
+    if (getPlatformDisplay && surfaceless)
+        dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    bool usePbuffer = false;
+    EGLint major = 0, minor = 0;
+    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, &major, &minor)) {
+        dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        usePbuffer = true;
+        if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, &major, &minor)) return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        eglTerminate(dpy);
+        return false;
+    }
+    const EGLint attrs[] = {EGL_SURFACE_TYPE,
+                            usePbuffer ? EGL_PBUFFER_BIT : 0,
+                            EGL_RENDERABLE_TYPE,
+                            EGL_OPENGL_BIT,
+                            EGL_RED_SIZE,
+                            8,
+                            EGL_GREEN_SIZE,
+                            8,
+                            EGL_BLUE_SIZE,
+                            8,
+                            EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(dpy, attrs, &config, 1, &count) || count == 0) {
+        // Surfaceless displays may offer configs without a surface type at all.
+        const EGLint any[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        if (!eglChooseConfig(dpy, any, &config, 1, &count) || count == 0) {
+            eglTerminate(dpy);
+            return false;
+        }
+    }
+    const EGLint ctxAttrs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                               3,
+                               EGL_CONTEXT_MINOR_VERSION,
+                               3,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                               EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                               EGL_NONE};
+    EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, ctxAttrs);
+    if (ctx == EGL_NO_CONTEXT) {
+        eglTerminate(dpy);
+        return false;
+    }
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (usePbuffer) {
+        const EGLint pb[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        surface = eglCreatePbufferSurface(dpy, config, pb);
+    }
+    if (!eglMakeCurrent(dpy, surface, surface, ctx)) {
+        if (surface != EGL_NO_SURFACE) eglDestroySurface(dpy, surface);
+        eglDestroyContext(dpy, ctx);
+        eglTerminate(dpy);
+        return false;
+    }
+    s.eglDisplay = dpy;
+    s.eglContext = ctx;
+    s.eglSurface = surface;
+    return true;
+}
+
+void StopEgl() {
+    DisplayState& s = S();
+    if (s.eglDisplay == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(s.eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (s.eglSurface != EGL_NO_SURFACE) eglDestroySurface(s.eglDisplay, s.eglSurface);
+    if (s.eglContext != EGL_NO_CONTEXT) eglDestroyContext(s.eglDisplay, s.eglContext);
+    eglTerminate(s.eglDisplay);
+    s.eglDisplay = EGL_NO_DISPLAY;
+    s.eglContext = EGL_NO_CONTEXT;
+    s.eglSurface = EGL_NO_SURFACE;
+}
+
+bool StartWindow(const DisplayOptions& o) {
+    DisplayState& s = S();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::WarningF("No window: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    s.window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                         o.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!s.window) {
+        Log::WarningF("No window: {}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    s.sdlContext = SDL_GL_CreateContext(s.window);
+    if (!s.sdlContext) {
+        Log::WarningF("No OpenGL context for the window: {}", SDL_GetError());
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    return true;
+}
+
+void StopWindow() {
+    DisplayState& s = S();
+    if (s.sdlContext) SDL_GL_DeleteContext(s.sdlContext);
+    if (s.window) {
+        SDL_DestroyWindow(s.window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    s.sdlContext = nullptr;
+    s.window = nullptr;
+}
+
+}  // namespace
+
+bool Display::Open(const DisplayOptions& options) {
+    if (options.width <= 0 || options.height <= 0) {
+        Log::ErrorF("Display size {}x{} is not valid", options.width, options.height);
+        return false;
+    }
+    DisplayState& s = S();
+    if (s.open) {
+        if (options.width != s.width || options.height != s.height)
+            Resize(options.width, options.height);
+        AttachToWorld();
+        return true;
+    }
+    s.width = options.width;
+    s.height = options.height;
+    s.headless = options.headless;
+    bool gl = false;
+    if (!options.headless) gl = StartWindow(options);
+    if (!gl) {
+        s.headless = true;
+        gl = StartEgl(options.width, options.height);
+    }
+    if (gl && !detail::DeviceStart()) {
+        StopWindow();
+        StopEgl();
+        gl = false;
+    }
+    if (gl && !detail::CreateScreenTarget(s.width, s.height)) {
+        detail::DeviceStop();
+        StopWindow();
+        StopEgl();
+        gl = false;
+    }
+    s.null = !gl;
+    if (gl) {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        s.rendererName = std::string("OpenGL ") + (version ? version : "?") + " (" +
+                         (renderer ? renderer : "?") + ")";
+    } else {
+        s.rendererName = "null";
+        if (!s.warnedNull) {
+            s.warnedNull = true;
+            Log::Warning("No OpenGL available: rendering disabled, captures are blank");
+        }
+    }
+    s.open = true;
+    Screen::SetSize(s.width, s.height);
+    AttachToWorld();
+    return true;
+}
+
+void Display::AttachToWorld() {
+    DisplayState& s = S();
+    World* w = World::TryCurrent();
+    if (!w) return;
+    if (s.hookWorld == w && s.hookId >= 0) w->RemoveHook(s.hookId);
+    s.hookWorld = w;
+    s.hookId = w->AddHook(
+        FramePhase::Render, [] { Display::RenderFrame(); }, 0);
+}
+
+void Display::Close() {
+    DisplayState& s = S();
+    if (!s.open) return;
+    if (World* w = World::TryCurrent(); w && w == s.hookWorld && s.hookId >= 0)
+        w->RemoveHook(s.hookId);
+    s.hookWorld = nullptr;
+    s.hookId = -1;
+    detail::DeviceStop();
+    StopWindow();
+    StopEgl();
+    s.open = false;
+    s.null = false;
+}
+
+bool Display::IsOpen() {
+    return S().open;
+}
+
+bool Display::IsNull() {
+    return !S().open || S().null;
+}
+
+bool Display::IsHeadless() {
+    return S().headless;
+}
+
+SDL_Window* Display::SdlWindow() {
+    return S().window;
+}
+
+int Display::Width() {
+    return S().width;
+}
+
+int Display::Height() {
+    return S().height;
+}
+
+void Display::Resize(int width, int height) {
+    DisplayState& s = S();
+    if (width <= 0 || height <= 0) return;
+    s.width = width;
+    s.height = height;
+    Screen::SetSize(width, height);
+    if (s.open && !s.null) detail::CreateScreenTarget(width, height);
+}
+
+void Display::RenderFrame() {
+    RenderSystem::RenderAll();
+}
+
+void Display::Present() {
+    DisplayState& s = S();
+    if (!s.open || s.null || !s.window) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(s.window, &w, &h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, detail::ScreenFbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    SDL_GL_SwapWindow(s.window);
+    glBindFramebuffer(GL_FRAMEBUFFER, detail::ScreenFbo());
+    detail::BindTarget(nullptr);
+}
+
+Image Display::ReadPixels() {
+    DisplayState& s = S();
+    Image img(std::max(s.width, 1), std::max(s.height, 1), Color::Black());
+    if (!s.open || s.null) return img;
+    RenderTexture* keep = detail::BoundTarget();
+    detail::BindTarget(nullptr);
+    const std::vector<uint8_t> px = detail::ReadBound(0, 0, s.width, s.height);
+    detail::BindTarget(keep);
+    const size_t row = size_t(s.width) * 4;
+    for (int y = 0; y < s.height; ++y)
+        std::memcpy(&img.rgba[size_t(y) * row], &px[size_t(s.height - 1 - y) * row], row);
+    return img;
+}
+
+std::string Display::RendererName() {
+    return S().rendererName;
+}
+
+}  // namespace engine

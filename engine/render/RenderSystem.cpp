@@ -1,0 +1,263 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Device.h"
+#include "engine/render/GraphicsState.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+Camera*& CurrentCamera() {
+    static Camera* c = nullptr;
+    return c;
+}
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+std::array<Plane, 6> FrustumPlanes(const Mat4& m) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const Vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    std::array<Plane, 6> out{};
+    for (int i = 0; i < 6; ++i) {
+        const Vec3 n(raw[i]);
+        const float len = std::max(glm::length(n), 1e-12f);
+        out[size_t(i)] = {n / len, raw[i].w / len};
+    }
+    return out;
+}
+
+bool BoxInFrustum(const std::array<Plane, 6>& planes, const Bounds& b) {
+    for (const Plane& p : planes) {
+        const float r = glm::dot(b.extents, glm::abs(p.n));
+        if (glm::dot(p.n, b.center) + p.d < -r) return false;
+    }
+    return true;
+}
+
+struct Item {
+    Renderer* renderer;
+    Mesh* mesh;
+    int subMesh;
+    const Material* material;
+    Mat4 model;
+    int queue;
+    int sortingOrder;
+    float distance;
+    Bounds bounds;
+    int layer;
+};
+
+const Material& DefaultMaterial() {
+    static const std::shared_ptr<Material> m = Material::Create("Standard");
+    return *m;
+}
+
+std::vector<detail::LightData> CollectLights() {
+    std::vector<detail::LightData> out;
+    for (Light* l : Light::All()) {
+        const Transform& t = l->GetTransform();
+        const Vec3 rgb = Vec3(l->Color.r, l->Color.g, l->Color.b) * l->Intensity;
+        if (l->Type == LightType::Directional)
+            out.push_back({Vec4(-t.Forward(), 0), Vec4(rgb, 0)});
+        else
+            out.push_back({Vec4(t.Position(), 1), Vec4(rgb, l->Range)});
+        if (out.size() == 4) break;
+    }
+    return out;
+}
+
+void RaiseOnComponents(GameObject& g, bool visible) {
+    std::vector<Component*> comps;
+    for (const auto& c : g.Components()) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (visible)
+            World::Guard(c, "OnBecameVisible", [c] { c->OnBecameVisible(); });
+        else
+            World::Guard(c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
+    }
+}
+
+}  // namespace
+
+std::vector<Camera*>& RenderSystem::Cameras() {
+    static std::vector<Camera*> v;
+    return v;
+}
+std::vector<Renderer*>& RenderSystem::Renderers() {
+    static std::vector<Renderer*> v;
+    return v;
+}
+std::vector<Light*>& RenderSystem::Lights() {
+    static std::vector<Light*> v;
+    return v;
+}
+std::vector<Projector*>& RenderSystem::Projectors() {
+    static std::vector<Projector*> v;
+    return v;
+}
+std::vector<RenderSystem::QueuedMesh>& RenderSystem::Queued() {
+    static std::vector<QueuedMesh> v;
+    return v;
+}
+uint64_t RenderSystem::NextOrder() {
+    static uint64_t n = 0;
+    return ++n;
+}
+Camera* RenderSystem::Current() {
+    return CurrentCamera();
+}
+
+void RenderSystem::Forget(Renderer& r) {
+    std::erase(Renderers(), &r);
+}
+
+void RenderSystem::RenderCamera(Camera& cam) {
+    Camera* const previous = CurrentCamera();
+    CurrentCamera() = &cam;
+    const bool gl = detail::GlReady();
+    RenderTexture* const target = cam.TargetTexture.get();
+    detail::BindTarget(target);
+    const Rect px = cam.PixelRect();
+    detail::SetViewport(px);
+    switch (cam.ClearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            Color bg = cam.BackgroundColor;
+            if (!target) bg.a = 1;  // the screen image is opaque
+            detail::Clear(true, true, bg, px);
+            break;
+        }
+        case CameraClearFlags::Depth:
+            detail::Clear(false, true, {}, px);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    const Mat4 view = cam.WorldToCameraMatrix();
+    const Mat4 proj = cam.ProjectionMatrix();
+    const Vec3 eye = cam.GetTransform().Position();
+    const Vec3 forward = cam.GetTransform().Forward();
+    detail::PassState pass;
+    pass.view = view;
+    pass.proj = proj;
+    pass.eye = eye;
+    const Color amb = RenderSettings::AmbientLight;
+    pass.ambient = {amb.r, amb.g, amb.b};
+    pass.lights = CollectLights();
+    detail::BeginPass(pass);
+    graphics_state::BeginCamera(view, proj, px);
+
+    World::Guard(&cam, "Camera.PreRender", [&] { cam.PreRender.Raise(cam); });
+
+    const auto planes = FrustumPlanes(proj * view);
+    std::vector<Item> items;
+    items.reserve(Renderers().size());
+    auto distanceOf = [&](const Vec3& p) {
+        return cam.Orthographic ? glm::dot(p - eye, forward) : glm::length(p - eye);
+    };
+    for (Renderer* r : Renderers()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        const int layer = r->GetGameObject().Layer() & 31;
+        if (!(cam.CullingMask & (1u << layer))) continue;
+        Mesh* mesh = r->DrawMesh();
+        if (!mesh) continue;
+        const Bounds b = r->Bounds();
+        if (!BoxInFrustum(planes, b)) continue;
+        r->mSeenThisFrame = true;
+        const Mat4 model = r->DrawMatrix();
+        const auto& mats = r->SharedMaterials();
+        for (int i = 0; i < mesh->SubMeshCount(); ++i) {
+            const Material* mat =
+                mats.empty() ? nullptr : mats[std::min(size_t(i), mats.size() - 1)].get();
+            if (!mat) mat = &DefaultMaterial();
+            items.push_back({r, mesh, i, mat, model, mat->RenderQueue(), r->SortingOrder,
+                             distanceOf(b.center), b, layer});
+        }
+    }
+    for (const QueuedMesh& q : Queued()) {
+        if (!q.mesh || !(cam.CullingMask & (1u << (q.layer & 31)))) continue;
+        const Material* mat = q.material ? q.material.get() : &DefaultMaterial();
+        const Vec3 c = Vec3(q.matrix * Vec4(q.mesh->Bounds().center, 1));
+        items.push_back({nullptr,
+                         q.mesh.get(),
+                         0,
+                         mat,
+                         q.matrix,
+                         mat->RenderQueue(),
+                         0,
+                         distanceOf(c),
+                         {c, Vec3(0)},
+                         q.layer});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.queue > 2500) {
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            return a.distance > b.distance;  // back to front
+        }
+        return a.material < b.material;  // fewer state changes
+    });
+
+    if (gl) {
+        for (const Item& it : items) detail::DrawMesh(*it.mesh, it.subMesh, it.model, *it.material);
+        // Projected decals: a second pass over the receivers inside each projector's box.
+        for (Projector* p : Projector::All()) {
+            if (!p->Material) continue;
+            const Mat4 pvp = p->ViewProjection();
+            const auto pplanes = FrustumPlanes(pvp);
+            for (const Item& it : items) {
+                if (!it.renderer || it.queue > 2500) continue;
+                if (p->IgnoreLayers & (1u << it.layer)) continue;
+                if (!BoxInFrustum(pplanes, it.bounds)) continue;
+                detail::DrawMesh(*it.mesh, it.subMesh, it.model, *p->Material, &pvp);
+            }
+        }
+    }
+
+    World::Guard(&cam, "Camera.PostRender", [&] { cam.PostRender.Raise(cam); });
+    graphics_state::EndCamera();
+
+    CurrentCamera() = previous;
+    if (previous) {
+        detail::BindTarget(previous->TargetTexture.get());
+        detail::SetViewport(previous->PixelRect());
+        detail::BeginPass({previous->WorldToCameraMatrix(), previous->ProjectionMatrix(),
+                           previous->GetTransform().Position(), pass.ambient, pass.lights});
+    } else {
+        detail::BindTarget(RenderTexture::Active());
+        const Vec2 size = detail::BoundTargetSize();
+        detail::SetViewport({0, 0, size.x, size.y});
+    }
+}
+
+void RenderSystem::RenderAll() {
+    for (Renderer* r : Renderers()) r->mSeenThisFrame = false;
+    for (Camera* cam : Camera::AllCameras()) RenderCamera(*cam);
+    Queued().clear();
+    // Renderers that left every view, or came into one.
+    const std::vector<Renderer*> list = Renderers();
+    for (Renderer* r : list) {
+        if (r->mSeenThisFrame == r->mVisible) continue;
+        // An earlier handler may have destroyed it.
+        if (std::find(Renderers().begin(), Renderers().end(), r) == Renderers().end()) continue;
+        r->mVisible = r->mSeenThisFrame;
+        RaiseOnComponents(r->GetGameObject(), r->mVisible);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Module-private: the lists of live cameras, renderers, lights and projectors, and the
+// frame render that walks them.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class Light;
+class Projector;
+class Mesh;
+class Material;
+
+struct RenderSystem {
+    static std::vector<Camera*>& Cameras();
+    static std::vector<Renderer*>& Renderers();
+    static std::vector<Light*>& Lights();
+    static std::vector<Projector*>& Projectors();
+    static uint64_t NextOrder();
+
+    // Renders every enabled camera (lowest depth first), then raises visibility changes.
+    static void RenderAll();
+    static void RenderCamera(Camera& cam);
+    static Camera* Current();
+    // Visibility bookkeeping for a renderer that is going away.
+    static void Forget(Renderer& r);
+
+    struct QueuedMesh {
+        std::shared_ptr<Mesh> mesh;
+        Mat4 matrix;
+        std::shared_ptr<Material> material;
+        int layer;
+    };
+    static std::vector<QueuedMesh>& Queued();
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/render/Shader.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct Registry {
+    std::map<std::string, std::shared_ptr<Shader>, std::less<>> byName;
+    std::set<std::string, std::less<>> warned;
+    Registry() {
+        const ShaderState opaque{};
+        ShaderState lit = opaque;
+        lit.model = ShaderModel::Lit;
+        ShaderState alpha = opaque;
+        alpha.blend = BlendMode::Alpha;
+        alpha.zWrite = false;
+        alpha.queue = 3000;
+        ShaderState cutout = opaque;
+        cutout.alphaCutoff = 0.5f;
+        cutout.queue = 2450;
+        ShaderState colored = alpha;  // widget kit: vertex colours, no culling, no depth
+        colored.vertexColor = true;
+        colored.cull = CullMode::Off;
+        colored.zTest = false;
+        ShaderState particle = alpha;
+        particle.vertexColor = true;
+        particle.cull = CullMode::Off;
+        ShaderState additive = particle;
+        additive.blend = BlendMode::Additive;
+
+        Add("Unlit/Texture", opaque);
+        ShaderState unlitColor = opaque;
+        Add("Unlit/Color", unlitColor);
+        Add("Unlit/Transparent", alpha);
+        Add("Unlit/Transparent Cutout", cutout);
+        Add("Unlit/Transparent Colored", colored);
+        for (int i = 1; i <= 3; ++i) {
+            ShaderState clip = colored;
+            clip.clipRects = i;
+            Add("Unlit/Transparent Colored " + std::to_string(i), clip);
+            Add("Hidden/Unlit/Transparent Colored " + std::to_string(i), clip);
+            clip.softClip = false;
+            Add("Unlit/Transparent Colored Hard " + std::to_string(i), clip);
+        }
+        ShaderState text = colored;
+        Add("Unlit/Text", text);
+        Add("GUI/Text Shader", text);
+        Add("Mobile/Diffuse", lit);
+        Add("Legacy Shaders/Diffuse", lit);
+        Add("Diffuse", lit);
+        Add("Standard", lit);
+        Add("Mobile/Unlit (Supports Lightmap)", opaque);
+        ShaderState litAlpha = alpha;
+        litAlpha.model = ShaderModel::Lit;
+        Add("Legacy Shaders/Transparent/Diffuse", litAlpha);
+        Add("Mobile/Particles/Alpha Blended", particle);
+        Add("Particles/Alpha Blended", particle);
+        Add("Particles/Additive", additive);
+        Add("Mobile/Particles/Additive", additive);
+        ShaderState sprite = particle;
+        Add("Sprites/Default", sprite);
+
+        // Covers and fades: the colour with its alpha over everything drawn before.
+        ShaderState cover = alpha;
+        cover.model = ShaderModel::ColorCover;
+        cover.cull = CullMode::Off;
+        cover.zTest = false;
+        Add("CustomShader/Color", cover);
+        Add("Custom/ColorCover", cover);
+        // Writes its colour over every pixel, whatever the texture holds.
+        ShaderState coverDest = cover;
+        coverDest.blend = BlendMode::Opaque;
+        Add("QvShader/CoverDest", coverDest);
+        // Paint brushes blend the tinted brush texture into the board.
+        ShaderState paint = colored;
+        Add("QvShader/Draw Texture", paint);
+        Add("QvShader/Draw Texture1", paint);
+        Add("QvShader/Scratch", particle);
+        ShaderState fluid = alpha;
+        fluid.cull = CullMode::Off;
+        fluid.vertexColor = true;
+        Add("QvShader/Fluid Wave", fluid);
+
+        ShaderState hue = lit;
+        hue.model = ShaderModel::HueShift;
+        Add("Custom/HueShift", hue);
+        Add("CustomShader/HueShift", hue);
+
+        ShaderState proj = alpha;
+        proj.model = ShaderModel::Projector;
+        proj.zWrite = false;
+        proj.cull = CullMode::Off;
+        Add("Projector/Multiply", proj);
+        Add("Projector/Light", proj);
+        Add("ProjectorShadow/ShadowReceiver", proj);
+        ShaderState caster = opaque;
+        caster.model = ShaderModel::ColorCover;
+        Add("ProjectorShadow/ShadowCaster", caster);
+    }
+    void Add(std::string name, ShaderState state) {
+        byName[name] = std::make_shared<Shader>(name, state);
+    }
+};
+
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+}
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+std::shared_ptr<Shader> Shader::FindExact(std::string_view name) {
+    std::lock_guard lock(Lock());
+    auto it = R().byName.find(name);
+    return it == R().byName.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Shader> Shader::Find(std::string_view name) {
+    if (auto s = FindExact(name)) return s;
+    {
+        std::lock_guard lock(Lock());
+        if (R().warned.insert(std::string(name)).second)
+            Log::WarningF("Shader '{}' not found: drawing it as Unlit/Texture", name);
+    }
+    return FindExact("Unlit/Texture");
+}
+
+void Shader::Register(std::string name, ShaderState state) {
+    std::lock_guard lock(Lock());
+    R().Add(std::move(name), state);
+}
+
+std::vector<std::string> Shader::Names() {
+    std::lock_guard lock(Lock());
+    std::vector<std::string> out;
+    for (const auto& [n, s] : R().byName) out.push_back(n);
+    return out;
+}
+
+}  // namespace engine

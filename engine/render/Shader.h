@@ -1,0 +1,57 @@
+#pragma once
+// Shaders by the names the game's data asks for. Every name maps onto one of a few GL
+// programs plus fixed render state (blending, depth, culling, default queue).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class BlendMode { Opaque, Alpha, Additive, Premultiplied, Multiply };
+enum class CullMode { Off, Back, Front };
+
+// Which lighting / colour path the program takes.
+enum class ShaderModel {
+    Unlit,       // texture * colour * vertex colour
+    Lit,         // Lambert diffuse over the scene lights
+    HueShift,    // lit, with the texture's hue moved towards _Color by _HueFactor
+    ColorCover,  // _Color only: covers, fades and clears
+    Projector,   // texture projected from a projector onto receivers
+};
+
+struct ShaderState {
+    ShaderModel model = ShaderModel::Unlit;
+    BlendMode blend = BlendMode::Opaque;
+    CullMode cull = CullMode::Back;
+    bool zWrite = true;
+    bool zTest = true;
+    bool vertexColor = false;
+    float alphaCutoff = -1;  // < 0: no alpha test
+    int clipRects = 0;       // widget kit: panels clip by up to 3 nested rects
+    bool softClip = true;
+    int queue = 2000;
+};
+
+class Shader {
+public:
+    Shader(std::string name, ShaderState state) : mName(std::move(name)), mState(state) {}
+
+    // Known name, or the unlit fallback (an unknown name is logged once).
+    static std::shared_ptr<Shader> Find(std::string_view name);
+    // Null instead of the fallback.
+    static std::shared_ptr<Shader> FindExact(std::string_view name);
+    static void Register(std::string name, ShaderState state);
+    static std::vector<std::string> Names();
+
+    const std::string& Name() const { return mName; }
+    const ShaderState& State() const { return mState; }
+    int RenderQueue() const { return mState.queue; }
+    bool IsSupported() const { return true; }
+
+private:
+    std::string mName;
+    ShaderState mState;
+};
+
+}  // namespace engine
