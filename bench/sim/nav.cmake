@@ -1,0 +1,4 @@
+# Navigation benchmark; bench/sim/CMakeLists.txt includes this file.
+add_executable(bench_nav ${CMAKE_CURRENT_LIST_DIR}/NavBench.cpp)
+target_link_libraries(bench_nav PRIVATE engine_nav benchmark::benchmark)
+puppy_warnings(bench_nav)

@@ -1,0 +1,50 @@
+#pragma once
+// Turning world triangles into tile-cache layers with Recast, and keeping the result in a
+// cache file. Internal to engine/nav.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <DetourNavMesh.h>
+#include <DetourTileCache.h>
+
+#include "engine/nav/NavMesh.h"
+
+namespace engine::nav {
+
+struct BuildInput {
+    std::vector<float> vertices;  // x, y, z
+    std::vector<int> triangles;   // three indices each
+    std::vector<uint8_t> areas;   // one per triangle: area + 1, or 0 for solid, unwalkable
+    void Append(std::span<const Vec3> verts, std::span<const int> indices, int area, bool walkable);
+    bool Empty() const { return triangles.empty(); }
+};
+
+// What a build produces and the cache stores: enough to make the tile cache and the mesh.
+struct BakedMesh {
+    dtTileCacheParams cacheParams{};
+    dtNavMeshParams meshParams{};
+    int tilesX = 0, tilesZ = 0;
+    std::vector<std::vector<uint8_t>> layers;  // compressed tile-cache layers
+};
+
+// Recast settings resolved from the build settings (cell size defaulted, units in cells).
+NavMeshBuildSettings Resolve(const NavMeshBuildSettings& s);
+// Hash of the geometry and the settings; names the cache file.
+uint64_t ContentHash(const BuildInput& input, const NavMeshBuildSettings& s);
+// Nullopt when no triangle is walkable.
+std::optional<BakedMesh> Bake(const BuildInput& input, const NavMeshBuildSettings& s);
+
+// The cache file for a hash inside dir (only the hash names it).
+std::string CacheFilePath(const std::string& dir, uint64_t hash);
+// Nullopt for a missing, stale or damaged file.
+std::optional<BakedMesh> ReadCache(const std::string& file, uint64_t hash);
+bool WriteCache(const std::string& file, uint64_t hash, const BakedMesh& baked);
+
+// The no-op codec and the polygon flags of our layers, shared by bake and load.
+dtTileCacheCompressor& Codec();
+dtTileCacheMeshProcess& MeshProcess();
+
+}  // namespace engine::nav

@@ -1,0 +1,266 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <cmath>
+#include <limits>
+
+#include <DetourCommon.h>
+
+#include "engine/core/Transform.h"
+#include "engine/nav/NavSystem.h"
+
+namespace engine {
+
+ENGINE_REGISTER(NavMeshAgent)
+
+namespace {
+
+constexpr int kMaxPath = 256;
+constexpr float kArrived = 0.05f;       // metres from the end that count as there
+constexpr float kMovedOutside = 1e-3f;  // a transform moved by game code further than this
+const Vec3 kDestinationExtents(2.0f, 3.0f, 2.0f);
+
+Vec3 ToVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+dtCrowdAgentParams NavMeshAgent::Params() {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(Radius, 0.01f);
+    p.height = std::max(Height, 0.01f);
+    p.maxAcceleration = std::max(Acceleration, 0.0f);
+    p.maxSpeed = IsStopped ? 0.0f : std::max(Speed, 0.0f);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!mOutranks) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.separationWeight = 2.0f;
+    p.queryFilterType = static_cast<unsigned char>(NavSystem::Get().CrowdFilterSlot(AreaMask));
+    p.userData = this;
+    return p;
+}
+
+bool NavMeshAgent::Place(const Vec3& position) {
+    NavSystem& ns = NavSystem::Get();
+    if (!ns.Query() || !ns.Crowd()) return false;
+    const Vec3 ext(std::max(Radius * 2.0f, 1.0f), std::max(Height, 1.0f),
+                   std::max(Radius * 2.0f, 1.0f));
+    Vec3 snapped;
+    if (!ns.Nearest(position, ext, AreaMask, &snapped)) return false;
+    const dtCrowdAgentParams p = Params();
+    const int index = ns.Crowd()->addAgent(&snapped.x, &p);
+    if (index < 0) return false;
+    mIndex = index;
+    mGeneration = ns.Generation();
+    mWritten = snapped + Vec3(0, BaseOffset, 0);
+    if (UpdatePosition) GetTransform().SetPosition(mWritten);
+    mWritten = GetTransform().Position();
+    return true;
+}
+
+void NavMeshAgent::Leave() {
+    NavSystem& ns = NavSystem::Get();
+    if (mIndex >= 0 && mGeneration == ns.Generation() && ns.Crowd())
+        ns.Crowd()->removeAgent(mIndex);
+    mIndex = -1;
+}
+
+void NavMeshAgent::OnEnable() {
+    NavSystem& ns = NavSystem::Get();
+    ns.AddAgent(this);
+    mHasPath = false;
+    mArrived = false;
+    if (ns.Crowd()) Place(GetTransform().Position() - Vec3(0, BaseOffset, 0));
+}
+
+void NavMeshAgent::OnDisable() {
+    Leave();
+    mHasPath = false;
+    NavSystem::Get().RemoveAgent(this);
+}
+
+bool NavMeshAgent::IsOnNavMesh() const {
+    const NavSystem& ns = NavSystem::Get();
+    return mIndex >= 0 && mGeneration == ns.Generation();
+}
+
+void NavMeshAgent::ResetPath() {
+    mHasPath = false;
+    mArrived = false;
+    if (IsOnNavMesh()) NavSystem::Get().Crowd()->resetMoveTarget(mIndex);
+}
+
+bool NavMeshAgent::Warp(const Vec3& position) {
+    if (!IsActiveAndEnabled() || !Finite(position)) return false;
+    // A point off the mesh leaves the agent where it was.
+    const Vec3 ext(std::max(Radius * 2.0f, 1.0f), std::max(Height, 1.0f),
+                   std::max(Radius * 2.0f, 1.0f));
+    if (!NavSystem::Get().Nearest(position, ext, AreaMask, nullptr)) return false;
+    Leave();
+    mHasPath = false;
+    mArrived = false;
+    return Place(position);
+}
+
+bool NavMeshAgent::SetDestination(const Vec3& target) {
+    if (!IsActiveAndEnabled()) return false;
+    NavSystem& ns = NavSystem::Get();
+    if (!Finite(target) || !ns.Query()) {
+        ResetPath();
+        return false;
+    }
+    if (!IsOnNavMesh()) {
+        mIndex = -1;
+        if (!Place(GetTransform().Position() - Vec3(0, BaseOffset, 0))) return false;
+    }
+    // The game repeats the same destination every frame; keep the path already found.
+    if (mHasPath && math::Distance(target, mRequested) < 1e-4f) return true;
+
+    dtCrowdAgent* ag = ns.Crowd()->getEditableAgent(mIndex);
+    dtNavMeshQuery* q = ns.Query();
+    const dtQueryFilter* filter = ns.Crowd()->getFilter(ag->params.queryFilterType);
+    dtPolyRef start = ag->corridor.getFirstPoly();
+    if (!q->isValidPolyRef(start, filter)) {
+        Vec3 snapped;
+        start = ns.Nearest(ToVec(ag->npos), Vec3(Radius * 2, Height, Radius * 2) + 0.5f, AreaMask,
+                           &snapped);
+    }
+    Vec3 end;
+    const dtPolyRef endRef = ns.Nearest(target, kDestinationExtents, AreaMask, &end);
+    dtPolyRef path[kMaxPath];
+    int count = 0;
+    if (!start || !endRef ||
+        dtStatusFailed(
+            q->findPath(start, endRef, ag->npos, &end.x, filter, path, &count, kMaxPath)) ||
+        count == 0 || path[count - 1] != endRef) {
+        ResetPath();
+        return false;
+    }
+    // The path goes straight into the crowd's corridor, so the agent sets off this frame.
+    ag->corridor.reset(start, ag->npos);
+    ag->corridor.setCorridor(&end.x, path, count);
+    ag->boundary.reset();
+    ag->partial = false;
+    ag->targetRef = endRef;
+    dtVcopy(ag->targetPos, &end.x);
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    mHasPath = true;
+    mArrived = false;
+    mDestination = end;
+    mRequested = target;
+    return true;
+}
+
+float NavMeshAgent::PathLength(bool toEnd) const {
+    NavSystem& ns = NavSystem::Get();
+    const dtCrowdAgent* ag = ns.Crowd()->getAgent(mIndex);
+    Vec3 from = ToVec(ag->npos);
+    float sum = 0;
+    const bool endVisible =
+        ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+    if (endVisible || !toEnd) {
+        for (int i = 0; i < ag->ncorners; ++i) {
+            const Vec3 c = ToVec(&ag->cornerVerts[i * 3]);
+            sum += math::Distance(from, c);
+            from = c;
+        }
+        if (endVisible || ag->ncorners > 0) return sum;
+    }
+    float straight[kMaxPath * 3];
+    int n = 0;
+    dtNavMeshQuery* q = ns.Query();
+    if (dtStatusFailed(q->findStraightPath(ag->npos, ag->targetPos, ag->corridor.getPath(),
+                                           ag->corridor.getPathCount(), straight, nullptr, nullptr,
+                                           &n, kMaxPath)))
+        return std::numeric_limits<float>::infinity();
+    from = ToVec(ag->npos);
+    sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec3 c = ToVec(&straight[i * 3]);
+        sum += math::Distance(from, c);
+        from = c;
+    }
+    return sum;
+}
+
+float NavMeshAgent::RemainingDistance() const {
+    if (mArrived) return mHasPath ? mArrivedLeft : 0.0f;
+    if (!mHasPath || !IsOnNavMesh()) return std::numeric_limits<float>::infinity();
+    return PathLength(true);
+}
+
+Vec3 NavMeshAgent::Velocity() const {
+    if (!IsOnNavMesh()) return Vec3(0);
+    return ToVec(NavSystem::Get().Crowd()->getAgent(mIndex)->vel);
+}
+
+Vec3 NavMeshAgent::NextPosition() const {
+    if (!IsOnNavMesh()) return GetTransform().Position();
+    return ToVec(NavSystem::Get().Crowd()->getAgent(mIndex)->npos);
+}
+
+void NavMeshAgent::BeforeStep() {
+    NavSystem& ns = NavSystem::Get();
+    if (mIndex >= 0 && mGeneration != ns.Generation()) {
+        mIndex = -1;
+        mHasPath = false;
+    }
+    const Vec3 now = GetTransform().Position();
+    if (mIndex >= 0 && UpdatePosition && math::Distance(now, mWritten) > kMovedOutside) {
+        // Moved by game code: follow it, keeping the destination.
+        const bool had = mHasPath;
+        Leave();
+        mHasPath = false;
+        if (Place(now - Vec3(0, BaseOffset, 0)) && had) SetDestination(mRequested);
+        return;
+    }
+    if (mIndex < 0 && !Place(now - Vec3(0, BaseOffset, 0))) return;
+    const dtCrowdAgentParams p = Params();
+    ns.Crowd()->updateAgentParameters(mIndex, &p);
+}
+
+void NavMeshAgent::AfterStep(float dt) {
+    if (!IsOnNavMesh()) return;
+    NavSystem& ns = NavSystem::Get();
+    dtCrowdAgent* ag = ns.Crowd()->getEditableAgent(mIndex);
+    if (!ag->active) return;
+    if (mHasPath && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        mHasPath = false;
+        ns.Crowd()->resetMoveTarget(mIndex);
+    }
+    if (mHasPath && !mArrived) {
+        const float stop = std::max(StoppingDistance, kArrived);
+        float left = PathLength(false);
+        const bool endVisible =
+            ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+        if (!endVisible && left <= stop) left = PathLength(true);
+        if (left <= stop) {
+            mArrived = true;
+            mArrivedLeft = left;
+            ns.Crowd()->resetMoveTarget(mIndex);
+            dtVset(ag->vel, 0, 0, 0);
+            dtVset(ag->nvel, 0, 0, 0);
+            dtVset(ag->dvel, 0, 0, 0);
+            // At the end itself the path is done; short of it the agent keeps it, stopped.
+            if (left <= kArrived) mHasPath = false;
+        }
+    }
+    Transform& t = GetTransform();
+    if (UpdatePosition) t.SetPosition(ToVec(ag->npos) + Vec3(0, BaseOffset, 0));
+    const Vec3 v(ag->vel[0], 0, ag->vel[2]);
+    if (UpdateRotation && glm::length(v) > 1e-3f && dt > 0)
+        t.SetRotation(math::RotateTowards(t.Rotation(), math::LookRotation(glm::normalize(v)),
+                                          AngularSpeed * dt));
+    mWritten = t.Position();
+}
+
+}  // namespace engine

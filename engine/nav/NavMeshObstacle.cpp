@@ -1,0 +1,96 @@
+#include "engine/nav/NavMeshObstacle.h"
+
+#include "engine/core/Transform.h"
+#include "engine/nav/NavSystem.h"
+
+namespace engine {
+
+ENGINE_REGISTER(NavMeshObstacle)
+
+namespace {
+constexpr float kStill = 1e-4f;       // metres per step that still count as standing
+constexpr float kTurnDegrees = 1.0f;  // a turn beyond this re-cuts a box
+}  // namespace
+
+void NavMeshObstacle::OnEnable() {
+    // A freshly enabled obstacle counts as standing, so it cuts at once.
+    mStillTime = CarvingTimeToStationary;
+    mSeen = false;
+    NavSystem::Get().AddObstacle(this);
+}
+
+void NavMeshObstacle::OnDisable() {
+    Uncarve();
+    NavSystem::Get().RemoveObstacle(this);
+}
+
+Vec3 NavMeshObstacle::WorldCenter() const {
+    return GetTransform().TransformPoint(Center);
+}
+
+void NavMeshObstacle::Step(float dt) {
+    NavSystem& ns = NavSystem::Get();
+    if (mCarved && mCarvedGeneration != ns.Generation()) mCarved = 0;
+    if (!ns.TileCache() || !Carving) {
+        Uncarve();
+        return;
+    }
+    const Vec3 c = WorldCenter();
+    const float yaw = GetTransform().EulerAngles().y;
+    const bool moving = mSeen && math::Distance(c, mLastSeen) > kStill;
+    mSeen = true;
+    mLastSeen = c;
+    mStillTime = moving ? 0.0f : mStillTime + dt;
+    const bool drifted = mCarved && (math::Distance(c, mCarvedAt) > CarvingMoveThreshold ||
+                                     (ObstacleShape == Shape::Box &&
+                                      std::abs(math::DeltaAngle(mCarvedYaw, yaw)) > kTurnDegrees));
+    if (drifted) Uncarve();
+    if (!mCarved && (!CarveOnlyStationary || mStillTime >= CarvingTimeToStationary)) Carve();
+}
+
+bool NavMeshObstacle::Carve() {
+    NavSystem& ns = NavSystem::Get();
+    dtTileCache* tc = ns.TileCache();
+    if (!tc) return false;
+    const Transform& t = GetTransform();
+    const Vec3 scale = glm::abs(t.LossyScale());
+    const Vec3 center = WorldCenter();
+    const float yaw = t.EulerAngles().y;
+    // Grown by the agent radius: the baked mesh keeps agents that far from walls too.
+    const float grow = ns.Settings().agentRadius;
+    auto add = [&](dtObstacleRef* ref) {
+        if (ObstacleShape == Shape::Capsule) {
+            const float radius = Radius * std::max(scale.x, scale.z) + grow;
+            const float height = Height * scale.y;
+            const Vec3 bottom = center - Vec3(0, height * 0.5f, 0);
+            return tc->addObstacle(&bottom.x, radius, height, ref);
+        }
+        const Vec3 half = Size * scale * 0.5f + Vec3(grow, 0, grow);
+        return tc->addBoxObstacle(&center.x, &half.x, yaw * kDeg2Rad, ref);
+    };
+    dtObstacleRef ref = 0;
+    dtStatus status = add(&ref);
+    if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
+        ns.FlushObstacles();
+        status = add(&ref);
+    }
+    if (dtStatusFailed(status)) return false;
+    mCarved = ref;
+    mCarvedGeneration = ns.Generation();
+    mCarvedAt = center;
+    mCarvedYaw = yaw;
+    return true;
+}
+
+void NavMeshObstacle::Uncarve() {
+    NavSystem& ns = NavSystem::Get();
+    if (mCarved && mCarvedGeneration == ns.Generation() && ns.TileCache()) {
+        if (dtStatusDetail(ns.TileCache()->removeObstacle(mCarved), DT_BUFFER_TOO_SMALL)) {
+            ns.FlushObstacles();
+            ns.TileCache()->removeObstacle(mCarved);
+        }
+    }
+    mCarved = 0;
+}
+
+}  // namespace engine

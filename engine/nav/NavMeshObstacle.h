@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Settings.h"
+
+namespace engine {
+
+// A box or upright capsule that agents keep out of. With Carving on it cuts its shape (grown
+// by the agent radius) out of the mesh, and re-cuts when moved beyond CarvingMoveThreshold;
+// with CarveOnlyStationary it lifts the cut while moving and cuts again once it has stood
+// still for CarvingTimeToStationary. Without carving it does not affect agents.
+class NavMeshObstacle : public Component {
+    ENGINE_COMPONENT(NavMeshObstacle, Component)
+public:
+    enum class Shape { Box, Capsule };
+    Shape ObstacleShape = Shape::Box;
+    Vec3 Center{0, 0, 0};
+    Vec3 Size{1, 1, 1};
+    float Radius = 0.5f;  // capsule
+    float Height = 2.0f;  // capsule
+    bool Carving = false;
+    bool CarveOnlyStationary = true;
+    float CarvingMoveThreshold = 0.1f;
+    float CarvingTimeToStationary = 0.5f;
+
+    bool IsCarved() const { return mCarved != 0; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Describe(TypeBuilder<NavMeshObstacle>& t) {
+        t.Enum("Shape", &NavMeshObstacle::ObstacleShape,
+               {{"Box", Shape::Box}, {"Capsule", Shape::Capsule}})
+            .Setting("Center", &NavMeshObstacle::Center)
+            .Setting("Size", &NavMeshObstacle::Size)
+            .Setting("Radius", &NavMeshObstacle::Radius)
+            .Setting("Height", &NavMeshObstacle::Height)
+            .Setting("Carving", &NavMeshObstacle::Carving)
+            .Setting("CarveOnlyStationary", &NavMeshObstacle::CarveOnlyStationary)
+            .Setting("CarvingMoveThreshold", &NavMeshObstacle::CarvingMoveThreshold)
+            .Setting("CarvingTimeToStationary", &NavMeshObstacle::CarvingTimeToStationary);
+    }
+
+private:
+    friend class NavSystem;
+    // Called by the navigation step each frame and when the mesh changes.
+    void Step(float dt);
+    void Uncarve();
+    bool Carve();
+    Vec3 WorldCenter() const;
+
+    uint32_t mCarved = 0;  // tile-cache obstacle, 0 when none
+    uint64_t mCarvedGeneration = 0;
+    Vec3 mCarvedAt{0};
+    float mCarvedYaw = 0;
+    Vec3 mLastSeen{0};
+    float mStillTime = 0;
+    bool mSeen = false;
+};
+
+}  // namespace engine

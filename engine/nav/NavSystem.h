@@ -1,0 +1,106 @@
+#pragma once
+// The live navigation state behind NavMesh and the components: Detour's mesh, queries, tile
+// cache and crowd, plus the agents and obstacles that step each frame. Internal to engine/nav.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/nav/NavBuild.h"
+#include "engine/nav/NavMesh.h"
+
+namespace engine {
+
+class NavMeshAgent;
+class NavMeshObstacle;
+class NavMeshSurface;
+
+class NavSystem {
+public:
+    static NavSystem& Get();
+
+    // Makes the mesh from the input, from the cache when it holds this bake.
+    bool Build(const nav::BuildInput& input, const NavMeshBuildSettings& settings,
+               const NavMeshSurface* owner);
+    void Clear();
+    bool HasMesh() const { return mMesh != nullptr; }
+    const NavMeshSurface* Owner() const { return mOwner; }
+
+    // Surfaces waiting for their bake; the first query or frame step builds them.
+    void RequestBuild(NavMeshSurface* s);
+    void CancelBuild(NavMeshSurface* s);
+    void EnsureBuilt();
+
+    // Ready for a query: pending bakes done and carving applied.
+    dtNavMeshQuery* Query();
+    dtNavMesh* Mesh() { return mMesh.get(); }
+    dtCrowd* Crowd() { return mCrowd.get(); }
+    dtTileCache* TileCache() { return mCache.get(); }
+    uint64_t Generation() const { return mGeneration; }
+    const NavMeshBuildSettings& Settings() const { return mSettings; }
+    Bounds MeshBounds() const { return mBounds; }
+
+    dtQueryFilter Filter(int areaMask) const;
+    int CrowdFilterSlot(int areaMask);
+    // Nearest polygon within the half extents; 0 when none (or the point is far outside).
+    dtPolyRef Nearest(const Vec3& p, const Vec3& halfExtents, int areaMask, Vec3* snapped);
+    void FlushObstacles();
+
+    void AddAgent(NavMeshAgent* a);
+    void RemoveAgent(NavMeshAgent* a);
+    void AddObstacle(NavMeshObstacle* o);
+    void RemoveObstacle(NavMeshObstacle* o);
+
+    void SetAreaCost(int area, float cost);
+    float AreaCost(int area) const;
+    std::string& AreaName(int area) { return mAreaNames[area]; }
+
+    std::string cacheDir;
+    uint64_t buildCount = 0;
+    uint64_t cacheLoads = 0;
+    struct CodeBatch {
+        std::vector<Vec3> vertices;
+        std::vector<int> indices;
+        int area;
+    };
+    std::vector<CodeBatch> codeBatches;
+    // Code triangles plus the active sources under root (every loaded scene when null).
+    nav::BuildInput Gather(const class GameObject* root, uint32_t layerMask) const;
+
+private:
+    NavSystem();
+    bool Load(const nav::BakedMesh& baked);
+    void EnsureHook();
+    void Step();
+    void RankAgents();
+    void ApplyCosts();
+
+    std::unique_ptr<dtTileCacheAlloc> mAlloc;
+    std::unique_ptr<dtTileCache, void (*)(dtTileCache*)> mCache{nullptr, dtFreeTileCache};
+    std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mMesh{nullptr, dtFreeNavMesh};
+    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> mQuery{nullptr, dtFreeNavMeshQuery};
+    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> mCrowd{nullptr, dtFreeCrowd};
+    NavMeshBuildSettings mSettings;
+    Bounds mBounds;
+    const NavMeshSurface* mOwner = nullptr;
+    uint64_t mGeneration = 0;
+    std::vector<NavMeshSurface*> mPending;
+    std::vector<NavMeshAgent*> mAgents;
+    std::vector<NavMeshObstacle*> mObstacles;
+    int mFilterMasks[DT_CROWD_MAX_QUERY_FILTER_TYPE];
+    int mFilterCount = 0;
+    float mCosts[NavMesh::kMaxAreas];
+    std::string mAreaNames[NavMesh::kMaxAreas];
+    // The frame hook lives in one World; this token dies with the hook.
+    std::weak_ptr<void> mHookAlive;
+    bool mMovingHook = false;
+    void* mHookWorld = nullptr;
+    int mHookId = 0;
+};
+
+}  // namespace engine
