@@ -37,7 +37,9 @@ UICamera* UICamera::FindCameraForLayer(int layer) {
 
 namespace {
 bool CameraRaycast(Vec2 pos, UIHit& hit, Camera** cameraOut) {
-    for (UICamera* uc : List()) {
+    const auto cams = UICamera::List();
+    if (cams.empty()) return UICameraState::ScreenRaycast(pos, hit, cameraOut);
+    for (UICamera* uc : cams) {
         Camera* cam = uc->GetCamera();
         const Rect r = cam->PixelRect();
         if (pos.x < r.x || pos.y < r.y || pos.x > r.x + r.width || pos.y > r.y + r.height) continue;

@@ -210,15 +210,21 @@ bool PickBest(std::vector<UIHit>& hits, bool byDepth, UIHit& out) {
 
 bool UICamera::Raycast(Vec2 pos, UIHit& hit, Camera** camera) {
     if (auto fn = CameraRaycast()) return fn(pos, hit, camera);
-    // No renderer: a ray straight into the screen, for custom ray casts.
+    return UICameraState::ScreenRaycast(pos, hit, camera);
+}
+
+namespace UICameraState {
+bool ScreenRaycast(Vec2 pos, UIHit& hit, Camera** camera) {
+    // A ray straight into the screen, for custom ray casts without cameras.
     if (!CustomRaycaster()) return false;
     std::vector<UIHit> hits =
         UICameraState::CastAll({Vec3(pos, -1e4f), Vec3(0, 0, 1)}, INFINITY, 0xffffffffu);
     if (!UICameraState::PickBest(hits, true, hit)) return false;
-    LastHitPoint = hit.point;
+    UICamera::LastHitPoint = hit.point;
     if (camera) *camera = nullptr;
     return true;
 }
+}  // namespace UICameraState
 
 void UICamera::Notify(GameObject* go, std::string_view name, const Value& arg) {
     if (!go || !go->Alive()) return;

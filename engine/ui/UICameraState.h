@@ -13,6 +13,8 @@ std::vector<UICamera*>& Cameras();
 std::vector<UIHit> CastAll(const Ray& ray, float maxDistance, uint32_t mask);
 // Drops hidden hits and picks the winner: highest widget depth (UI) or nearest (World).
 bool PickBest(std::vector<UIHit>& hits, bool byDepth, UIHit& out);
+// Without event cameras: a ray straight into the screen through the custom ray cast.
+bool ScreenRaycast(Vec2 pos, UIHit& hit, Camera** camera);
 using CameraRaycastFn = bool (*)(Vec2, UIHit&, Camera**);
 void SetCameraRaycast(CameraRaycastFn fn);
 

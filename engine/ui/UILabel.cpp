@@ -60,18 +60,35 @@ void UILabel::SetFontPath(AssetPath p) {
 #endif
 }
 
+Font* UILabel::ActiveFont() const {
+#ifdef PUPPY_UI_HAVE_RENDER
+    if (mFont) return mFont.get();
+    static const std::shared_ptr<Font> fallback = Font::Default();
+    return fallback.get();
+#else
+    return nullptr;
+#endif
+}
+
 std::shared_ptr<Texture> UILabel::MainTexture() const {
 #ifdef PUPPY_UI_HAVE_RENDER
-    if (mFont && !mGlyphs) return mFont->AtlasTexture();
+    if (Font* f = ActiveFont(); f && !mGlyphs) return f->AtlasTexture();
 #endif
     return nullptr;
+}
+
+bool UILabel::GeometryStale() const {
+#ifdef PUPPY_UI_HAVE_RENDER
+    if (Font* f = ActiveFont(); f && !mGlyphs) return f->AtlasGeneration() != mAtlasGeneration;
+#endif
+    return false;
 }
 
 bool UILabel::Glyph(char32_t c, int size, UIGlyphInfo& out) const {
     if (mGlyphs) return mGlyphs(c, size, out);
 #ifdef PUPPY_UI_HAVE_RENDER
-    if (mFont) {
-        const Glyph* g = mFont->GetGlyph(c, size);
+    if (Font* f = ActiveFont()) {
+        const engine::Glyph* g = f->GetGlyph(c, size);
         if (!g) return false;
         out.advance = g->advance;
         out.rect = {g->bearingX, g->bearingY - g->height, g->bearingX + g->width, g->bearingY};
@@ -93,6 +110,23 @@ void UILabel::MakePixelPerfect() {
 }
 
 void UILabel::OnFill(UIGeometry& g) {
+#ifdef PUPPY_UI_HAVE_RENDER
+    // New glyphs may fill the font atlas, which then starts over and moves every glyph:
+    // lay out again so all uvs come from the same atlas.
+    Font* f = mGlyphs ? nullptr : ActiveFont();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const uint64_t gen = f ? f->AtlasGeneration() : 0;
+        g.Clear();
+        Layout(g);
+        mAtlasGeneration = f ? f->AtlasGeneration() : 0;
+        if (mAtlasGeneration == gen) break;
+    }
+#else
+    Layout(g);
+#endif
+}
+
+void UILabel::Layout(UIGeometry& g) {
     const auto chars = ParseMarkup(mText, DrawColor(), SupportEncoding);
     struct Placed {
         char32_t ch;

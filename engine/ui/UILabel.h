@@ -62,16 +62,21 @@ public:
 
 protected:
     void OnFill(UIGeometry& g) override;
+    bool GeometryStale() const override;
 
 private:
     void SetFontPath(AssetPath p);
     bool Glyph(char32_t c, int size, UIGlyphInfo& out) const;
+    void Layout(UIGeometry& g);
+    // The label's font, else the default one (null without the renderer).
+    Font* ActiveFont() const;
     std::string mText;
     int mFontSize = 16;
     std::shared_ptr<Font> mFont;
     GlyphSource mGlyphs;
     Vec2 mPrinted{0};
     float mFinalSize = 16;
+    uint64_t mAtlasGeneration = 0;  // of the font atlas the glyph uvs came from
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-std::u32string DecodeUtf8(std::string_view s) {
+namespace {
+// One U+FFFD per bad byte, so markup after a broken character stays where it was typed.
+std::u32string DecodeStrict(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
     size_t i = 0;
@@ -40,7 +42,7 @@ std::u32string DecodeUtf8(std::string_view s) {
     return out;
 }
 
-std::string EncodeUtf8(std::u32string_view s) {
+std::string Encode(std::u32string_view s) {
     std::string out;
     for (char32_t c : s) {
         if (c < 0x80) {
@@ -62,7 +64,6 @@ std::string EncodeUtf8(std::u32string_view s) {
     return out;
 }
 
-namespace {
 bool IsHex(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -81,7 +82,7 @@ size_t TagAt(const std::u32string& t, size_t i) {
 }  // namespace
 
 std::vector<UIStyledChar> ParseMarkup(std::string_view text, const Color& base, bool markup) {
-    const std::u32string t = DecodeUtf8(text);
+    const std::u32string t = DecodeStrict(text);
     std::vector<UIStyledChar> out;
     out.reserve(t.size());
     std::vector<Color> stack{base};
@@ -109,7 +110,16 @@ std::vector<UIStyledChar> ParseMarkup(std::string_view text, const Color& base, 
 std::string StripMarkup(std::string_view text) {
     std::u32string out;
     for (const auto& c : ParseMarkup(text, Color::White(), true)) out.push_back(c.ch);
-    return EncodeUtf8(out);
+    return Encode(out);
 }
+
+#ifndef PUPPY_UI_HAVE_RENDER
+std::u32string DecodeUtf8(std::string_view text) {
+    return DecodeStrict(text);
+}
+std::string EncodeUtf8(std::u32string_view text) {
+    return Encode(text);
+}
+#endif
 
 }  // namespace engine

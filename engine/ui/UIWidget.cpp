@@ -64,6 +64,12 @@ void UIWidget::SetColor(const engine::Color& c) {
     MarkAsChanged();
 }
 
+void UIWidget::SetTint(const engine::Color& c) {
+    if (c == mTint) return;
+    mTint = c;
+    MarkAsChanged();
+}
+
 void UIWidget::SetAlpha(float a) {
     engine::Color c = mColor;
     c.a = a;
@@ -78,7 +84,7 @@ float UIWidget::FinalAlpha() const {
 engine::Color UIWidget::DrawColor() const {
     engine::Color c = mColor;
     c.a = FinalAlpha();
-    return c;
+    return {c.r * mTint.r, c.g * mTint.g, c.b * mTint.b, c.a * mTint.a};
 }
 
 Vec4 UIWidget::DrawingDimensions() const {
@@ -111,7 +117,7 @@ void UIWidget::MarkAsChanged() {
 
 const UIGeometry& UIWidget::Geometry() {
     // Alpha comes from panels too, so the panel asks for new geometry when its alpha moves.
-    if (mChanged) {
+    if (mChanged || GeometryStale()) {
         mGeometry.Clear();
         OnFill(mGeometry);
         mChanged = false;

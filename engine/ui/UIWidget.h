@@ -28,6 +28,9 @@ public:
 
     const engine::Color& GetColor() const { return mColor; }
     void SetColor(const engine::Color& c);
+    // Multiplies the colour when drawn (button states), leaving GetColor as set.
+    const engine::Color& Tint() const { return mTint; }
+    void SetTint(const engine::Color& c);
     float Alpha() const { return mColor.a; }
     void SetAlpha(float a);
     // Own alpha times the alpha of every panel above.
@@ -65,6 +68,8 @@ public:
     static void Describe(TypeBuilder<UIWidget>& t);
 
 protected:
+    // True when cached geometry went stale without a MarkAsChanged (a font atlas was rebuilt).
+    virtual bool GeometryStale() const { return false; }
     // Fills geometry in local space; colours already carry the widget's colour.
     virtual void OnFill(UIGeometry& /*geom*/) {}
     // The widget colour with the panels' alpha folded in.
@@ -76,6 +81,7 @@ protected:
     int mHeight = 100;
     UIPivot mPivot = UIPivot::Center;
     engine::Color mColor = engine::Color::White();
+    engine::Color mTint = engine::Color::White();
 
 private:
     UIGeometry mGeometry;
