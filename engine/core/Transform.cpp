@@ -9,10 +9,17 @@ namespace engine {
 
 ENGINE_REGISTER(Transform)
 
+namespace {
+uint64_t gChangeCount = 0;  // main thread only, like every transform
+}  // namespace
+
+uint64_t Transform::ChangeCount() { return gChangeCount; }
+
 void Transform::MarkDirty() {
     // A dirty node's descendants are dirty too, so the walk stops at the first dirty one.
     if (mDirty) return;
     mDirty = true;
+    ++gChangeCount;
     for (const auto& c : GetGameObject().Children()) c->GetTransform().MarkDirty();
 }
 

@@ -78,6 +78,10 @@ public:
     Transform* FindDeep(std::string_view name) const;
     void DetachChildren();
 
+    // Grows whenever any transform's world pose may have changed; lets caches of world
+    // poses (physics queries) skip their checks while nothing moved.
+    static uint64_t ChangeCount();
+
 private:
     friend class GameObject;
     void MarkDirty();

@@ -372,7 +372,19 @@ void PhysicsWorld::SyncColliderQuery(QueryEntry& e) {
 }
 
 void PhysicsWorld::SyncQueries() {
+    // While no transform moved, only new colliders and changed shape settings need a look.
+    const uint64_t changes = Transform::ChangeCount();
+    if (changes == mSyncedTransformChanges) {
+        for (QueryEntry& e : mEntries) {
+            bool changed = !e.state->leaf || *e.versionPtr != e.version;
+            for (uint32_t i = 0; i < e.shapeWords; ++i) changed |= e.shapeBytes[i] != e.shape[i];
+            if (changed) SyncColliderQuery(e);
+        }
+        return;
+    }
     for (QueryEntry& e : mEntries) SyncColliderQuery(e);
+    // Reading the world matrices above cleaned them, so later moves count again.
+    mSyncedTransformChanges = Transform::ChangeCount();
 }
 
 std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, uint32_t layerMask,

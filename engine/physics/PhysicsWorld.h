@@ -153,6 +153,7 @@ public:
     void SyncBody(Rigidbody& b);
 
 private:
+    uint64_t mSyncedTransformChanges = ~0ull;  // Transform::ChangeCount() at the last full sync
     struct PairKey {
         const Collider* a;
         const Collider* b;
