@@ -233,7 +233,7 @@ void GameObject::ForEachObject(const std::function<bool(GameObject&)>& fn) {
     if (!w) return;
     bool stop = false;
     std::function<void(GameObject&)> walk = [&](GameObject& g) {
-        if (stop || g.mDestroying) return;
+        if (stop || g.mDestroying || g.mHideInHierarchy) return;
         if (!fn(g)) {
             stop = true;
             return;

@@ -42,6 +42,10 @@ public:
     void SetTag(std::string tag) { mTag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return mTag == tag; }
     Scene* GetScene() const;
+    // Engine-made helpers (the widget kit's draw calls) are left out of state dumps and
+    // scene-wide look-ups by name, tag or type.
+    bool HideInHierarchy() const { return mHideInHierarchy; }
+    void SetHideInHierarchy(bool hide) { mHideInHierarchy = hide; }
 
     Transform& GetTransform() const { return *mTransform; }
     GameObject* Parent() const { return mParent; }
@@ -117,6 +121,7 @@ private:
     bool mActiveSelf = true;
     bool mActiveInHierarchy = false;
     bool mDestroying = false;
+    bool mHideInHierarchy = false;
 };
 
 // ---- templates ----

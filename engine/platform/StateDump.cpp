@@ -81,7 +81,8 @@ nlohmann::json StateDump::CaptureObject(const GameObject& object) {
     if (auto text = ReadText(object)) o["text"] = *text;
     auto& children = o["children"] = nlohmann::json::array();
     for (const auto& child : object.Children())
-        if (!IsDying(*child)) children.push_back(CaptureObject(*child));
+        if (!IsDying(*child) && !child->HideInHierarchy())
+            children.push_back(CaptureObject(*child));
     return o;
 }
 
@@ -99,7 +100,7 @@ nlohmann::json StateDump::Capture() {
             sj["name"] = s->Name();
             auto& objects = sj["objects"] = nlohmann::json::array();
             for (GameObject* g : s->RootObjects())
-                if (!IsDying(*g)) objects.push_back(CaptureObject(*g));
+                if (!IsDying(*g) && !g->HideInHierarchy()) objects.push_back(CaptureObject(*g));
             scenes.push_back(std::move(sj));
         }
     }

@@ -63,6 +63,7 @@ public:
             DrawObject& d = objs[i];
             if (!d.object) {
                 GameObject* g = GameObject::Create("_UIDrawCall");
+                g->SetHideInHierarchy(true);
                 g->AddComponent<MeshFilter>();
                 g->AddComponent<MeshRenderer>();
                 d.object = g;

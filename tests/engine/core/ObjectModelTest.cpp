@@ -156,7 +156,8 @@ TEST(Random, RangesAndSeeding) {
 TEST(Clock, ParseAndAdvance) {
     std::tm tm{};
     EXPECT_TRUE(Clock::Parse("2026-12-27 08:30:00", tm));
-    for (const char* bad : {"2026-13-01 00:00:00", "yesterday", "2026-12-27 08:30", "2026-12-27 08:30:00x"})
+    for (const char* bad :
+         {"2026-13-01 00:00:00", "yesterday", "2026-12-27 08:30", "2026-12-27 08:30:00x"})
         EXPECT_FALSE(Clock::Parse(bad, tm)) << bad;
     World w;
     ASSERT_TRUE(Clock::Parse("2026-12-27 08:30:00", tm));
@@ -169,3 +170,14 @@ TEST(Clock, ParseAndAdvance) {
 }
 
 }  // namespace
+
+TEST(ObjectModelHidden, HiddenHelpersStayOutOfSceneWideLookups) {
+    World w;
+    GameObject* helper = GameObject::Create("_Helper");
+    helper->AddComponent<Recorder>();
+    helper->SetHideInHierarchy(true);
+    EXPECT_EQ(GameObject::Find("_Helper"), nullptr);
+    EXPECT_EQ(GameObject::FindObjectOfType<Recorder>(), nullptr);
+    helper->SetHideInHierarchy(false);
+    EXPECT_EQ(GameObject::Find("_Helper"), helper);
+}
