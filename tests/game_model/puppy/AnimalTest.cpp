@@ -1,0 +1,232 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "PuppyFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Colliders.h"
+#include "engine/render/Renderers.h"
+#include "game_model/AniTags.h"
+#include "game_model/Animal.h"
+#include "game_model/GameManager.h"
+#include "game_model/UserData.h"
+#include "game_model/tables/AniLevelTemplate.h"
+
+namespace game_model::testing {
+namespace {
+
+using Loc = Animal::DressLocation;
+
+class AnimalTest : public PuppyTest {
+protected:
+    // Experience that gives the level, so the level is saved the way the game saves it.
+    void SaveLevel(int key, int level) {
+        const AniLevelTemplate* row = AniLevelTemplate::Tem(key, level);
+        ASSERT_NE(row, nullptr);
+        GameManager::Instance().SetAniExp(key, row->MinExp);
+        ASSERT_EQ(GameManager::Instance().QueryAniLevel(key), level);
+    }
+    engine::GameObject* Placeholder(engine::Vec3 scale) {
+        engine::GameObject* go = engine::GameObject::Create("DogPos", &mStage->GetTransform());
+        go->GetTransform().SetLocalPosition({1, 0, 2});
+        go->GetTransform().SetLocalEulerAngles({0, 90, 0});
+        go->GetTransform().SetLocalScale(scale);
+        return go;
+    }
+    static engine::GameObject* Find(Animal& ani, std::string_view path) {
+        engine::Transform* t = ani.GetTransform().Find(path);
+        return t != nullptr ? &t->GetGameObject() : nullptr;
+    }
+    engine::GameObject* mStage = engine::GameObject::Create("Stage");
+};
+
+TEST_F(AnimalTest, KeyComesFromTheObjectNameWhenItIsANumber) {
+    const std::pair<const char*, int> cases[] = {
+        {"1003", 1003}, {"1016", 1016}, {"Dog", 1001}, {"1003x", 1001}, {"", 1001}};
+    for (const auto& [name, key] : cases) {
+        auto* ani = engine::GameObject::Create(name)->AddComponent<Animal>();
+        EXPECT_EQ(ani->Key(), key) << '"' << name << '"';
+    }
+}
+
+TEST_F(AnimalTest, GenerateNamesTheCloneTakesTheParentLayerAndWakesAtOnce) {
+    mStage->SetLayer(5);
+    Animal* ani = Animal::Generate(1004, &mStage->GetTransform(), {0, 0, 3});
+    ASSERT_NE(ani, nullptr);
+    engine::GameObject& go = ani->GetGameObject();
+    EXPECT_EQ(go.Name(), "1004");
+    EXPECT_EQ(ani->Key(), 1004);
+    EXPECT_EQ(go.Parent(), mStage);
+    EXPECT_EQ(go.Layer(), 5);
+    EXPECT_EQ(Find(*ani, "cu_puppy_spine")->Layer(), 5);
+    EXPECT_EQ(go.GetTransform().LocalPosition(), engine::Vec3(0, 0, 3));
+    EXPECT_EQ(ani->mAniTags.Get(), go.GetComponent<AniTags>());
+    EXPECT_EQ(ani->mGM, &GameManager::Instance());
+    EXPECT_EQ(Animal::Generate(999, &mStage->GetTransform()), nullptr);
+}
+
+TEST_F(AnimalTest, ReplaceScalesByTheSavedLevelWhateverLevelIsPassed) {
+    SaveLevel(1003, 5);
+    engine::GameObject* pos = Placeholder({1, 1, 1});
+    Animal* ani = Animal::Replace(1003, pos, true, 17);
+    ASSERT_NE(ani, nullptr);
+    const engine::Transform& t = ani->GetTransform();
+    EXPECT_NEAR(t.LocalScale().x, 1.4f, 1e-5);
+    EXPECT_NEAR(t.LocalScale().y, 1.4f, 1e-5);
+    EXPECT_EQ(t.LocalPosition(), engine::Vec3(1, 0, 2));
+    EXPECT_NEAR(t.LocalEulerAngles().y, 90.0f, 1e-3);
+    EXPECT_EQ(ani->GetGameObject().Parent(), mStage);
+    const engine::Ref<engine::GameObject> placeholder(pos);
+    EXPECT_TRUE(placeholder);  // destroyed at the end of the frame
+    w.Tick(0.02f);
+    EXPECT_FALSE(placeholder);
+}
+
+TEST_F(AnimalTest, PuppiesAboveTheYardsTwelveArePlacedAtOneHundredth) {
+    engine::GameObject* pos = Placeholder({2, 2, 2});
+    Animal* ani = Animal::Replace(1014, pos, false, 1);
+    ASSERT_NE(ani, nullptr);
+    EXPECT_NEAR(ani->GetTransform().LocalScale().x, 0.02f, 1e-6);
+    EXPECT_FLOAT_EQ(ani->LevelTemplate()->Scale, 0.01f);
+    w.Tick(0.02f);
+    EXPECT_TRUE(engine::Ref<engine::GameObject>(pos));  // kept when not asked to destroy
+}
+
+TEST_F(AnimalTest, SavedDressesAndHuesGoOnAtTheFirstFrame) {
+    UserData& data = UserData::Instance();
+    data.SetValue(Animal::ToDogDressKey(Loc::Hat, 1002), "Hat:1004");
+    data.SetValue(Animal::ToDogDressHueKey(Loc::Hat, 1002, "Hat:1004"), -1);
+    data.SetValue(Animal::ToDogDressKey(Loc::Glass, 1002), "Glass:1009");
+    data.SetValue(Animal::ToDogDressHueKey(Loc::Glass, 1002, "Glass:1009"), 120);
+    data.SetValue(Animal::ToDogDressKey(Loc::Collar, 1002), "Collar:1002");  // no hue saved
+
+    Animal* ani = Animal::Generate(1002, &mStage->GetTransform());
+    ASSERT_NE(ani, nullptr);
+    EXPECT_EQ(ani->DressObject("Hat:1004"), nullptr);  // nothing before the first frame
+    w.Tick(0.02f);
+
+    struct Case {
+        const char* key;
+        const char* mount;
+        float hueFactor;
+        engine::Color colour;
+    };
+    const Case cases[] = {
+        {"Hat:1004", "location_Hat/_04", -0.1f, engine::Color::White()},
+        {"Glass:1009", "location_Glass/_07", 1.0f, {0, 1, 0, 1}},
+        {"Collar:1002", "location_Collar/_02", -0.1f, engine::Color::White()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        engine::GameObject* dress = ani->DressObject(c.key);
+        ASSERT_NE(dress, nullptr);
+        EXPECT_TRUE(dress->ActiveInHierarchy());
+        const std::string mount(c.mount);
+        EXPECT_EQ(dress->Parent()->Parent()->Name() + "/" + dress->Parent()->Name(), mount);
+        engine::Material* m = dress->GetComponent<engine::Renderer>()->GetMaterial();
+        EXPECT_FLOAT_EQ(m->GetFloat("_HueFactor"), c.hueFactor);
+        const engine::Color got = m->Color();
+        EXPECT_NEAR(got.r, c.colour.r, 1e-5);
+        EXPECT_NEAR(got.g, c.colour.g, 1e-5);
+        EXPECT_NEAR(got.b, c.colour.b, 1e-5);
+    }
+}
+
+TEST_F(AnimalTest, ChoosingADressHidesTheOthersOfItsLocationAndSavesTheChoice) {
+    Animal* ani = Animal::Generate(1001, &mStage->GetTransform());
+    w.Tick(0.02f);
+    ani->SetDress(Loc::Hat, "Hat:1001", true, true);
+    ani->SetDress(Loc::Glass, "Glass:1001", false, true);
+    ani->SetDress(Loc::Hat, "Hat:1002", false, true);
+    EXPECT_FALSE(ani->DressObject("Hat:1001")->ActiveSelf());
+    EXPECT_TRUE(ani->DressObject("Hat:1002")->ActiveSelf());
+    EXPECT_TRUE(ani->DressObject("Glass:1001")->ActiveSelf());  // another location stays
+    EXPECT_EQ(ani->GetDress(Loc::Hat), "Hat:1002");
+
+    ani->SetDress(Loc::Hat, "", false, true);
+    EXPECT_EQ(Store().GetString(Animal::ToDogDressKey(Loc::Hat, 1001), "(none)"), "");
+    EXPECT_FALSE(ani->DressObject("Hat:1002")->ActiveSelf());
+    EXPECT_EQ(ani->GetDress(Loc::Hat), "");
+
+    // The change sparkle goes under the dress's mount.
+    engine::GameObject* mount = ani->DressObject("Hat:1001")->Parent();
+    EXPECT_NE(mount->GetTransform().Find("ChangeOther(Clone)"), nullptr);
+
+    ani->SetDressHue(Loc::Glass, "Glass:1001", 300, true);
+    EXPECT_EQ(ani->GetDressHue(Loc::Glass, "Glass:1001"), 300);
+    EXPECT_EQ(ani->GetDressHue(Loc::Glass, "Glass:1002"), -1);
+    ani->SetDressHue(Loc::Glass, "", 10, true);  // nothing to tint
+}
+
+TEST_F(AnimalTest, LockFlagOnlyClearsOnTheExactFalseText) {
+    struct Case {
+        int key;
+        const char* saved;  // null: nothing saved
+        bool locked;
+    };
+    const Case cases[] = {{1001, nullptr, false}, {1012, "true", false}, {1013, nullptr, true},
+                          {1013, "false", false}, {1014, "False", true}, {1015, "", true}};
+    for (const Case& c : cases) {
+        if (c.saved != nullptr)
+            UserData::Instance().SetValue("Lock_" + std::to_string(c.key), c.saved);
+        auto* ani = engine::GameObject::Create(std::to_string(c.key))->AddComponent<Animal>();
+        EXPECT_EQ(ani->IsLockedAni(), c.locked) << c.key << " " << (c.saved ? c.saved : "-");
+        ani->OnPurchased();
+        // 1001 is the one puppy whose row cannot be locked
+        EXPECT_EQ(ani->IsLocked(), c.locked && c.key != 1001);
+    }
+}
+
+TEST_F(AnimalTest, DefaultColliderFollowsTheLevelScaleAndAnExistingOneIsKept) {
+    SaveLevel(1005, 3);  // scale 1.2
+    Animal* ani = Animal::Generate(1005, &mStage->GetTransform());
+    auto* bare = engine::GameObject::Create("1006");
+    auto* own = bare->AddComponent<engine::SphereCollider>();
+    bare->AddComponent<Animal>();
+    Animal* noBox = Animal::Generate(1007, &mStage->GetTransform());
+    noBox->bInitCollider = false;
+    w.Tick(0.02f);
+
+    auto* box = ani->GetGameObject().GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->Center.y, 0.3f, 1e-5);
+    EXPECT_NEAR(box->Size.x, 0.24f, 1e-5);
+    EXPECT_NEAR(box->Size.y, 0.6f, 1e-5);
+    EXPECT_NEAR(box->Size.z, 0.24f, 1e-5);
+    EXPECT_EQ(bare->GetComponent<engine::Collider>(), own);
+    EXPECT_EQ(bare->GetComponents<engine::Collider>().size(), 1u);
+    EXPECT_EQ(noBox->GetGameObject().GetComponent<engine::Collider>(), nullptr);
+}
+
+TEST_F(AnimalTest, FirstFrameMakesTheShadowOfItsTypeFindsTheEffectAndTheTouchZones) {
+    Animal* plane = Animal::Generate(1001, &mStage->GetTransform());
+    plane->CurShadowType = Animal::ShadowType::Plane;
+    Animal* proj = Animal::Generate(1002, &mStage->GetTransform());
+    Animal* none = Animal::Generate(1003, &mStage->GetTransform());
+    none->CurShadowType = Animal::ShadowType::None;
+    w.Tick(0.02f);
+
+    ASSERT_TRUE(plane->Shadow);
+    EXPECT_EQ(plane->Shadow->Name(), "Shadow_Ani");
+    EXPECT_EQ(plane->Shadow->Parent()->Name(), "location_select");
+    EXPECT_EQ(plane->Shadow->GetTransform().LocalScale(), engine::Vec3(0.55f, 1, 1));
+    EXPECT_FALSE(proj->Shadow);
+    EXPECT_NE(proj->GetTransform().Find("location_select/ShadowProjector(Clone)"), nullptr);
+    EXPECT_EQ(none->GetTransform().Find("location_select")->ChildCount(), 0);
+
+    for (Animal* ani : {plane, proj, none}) {
+        ASSERT_TRUE(ani->EffectPos);
+        EXPECT_EQ(ani->EffectPos->Name(), "effect");
+        ASSERT_FALSE(ani->DogTouchAnimations().empty());
+        for (const auto& zone : ani->DogTouchAnimations())
+            EXPECT_EQ(engine::Layers::LayerToName(zone->GetGameObject().Layer()), "CHAR");
+    }
+    plane->HideTouchObj();
+    EXPECT_FALSE(plane->DogTouchAnimations().front()->GetGameObject().ActiveSelf());
+    plane->ShowTouchObj();
+    EXPECT_TRUE(plane->DogTouchAnimations().front()->GetGameObject().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace game_model::testing
