@@ -1,5 +1,7 @@
 #include "game_model/Animal.h"
 
+#include "engine/tween/Tween.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -92,7 +94,45 @@ void Animal::Describe(engine::TypeBuilder<Animal>& t) {
                {"None", ShadowType::None}})
         .Method("OnPurchased", &Animal::OnPurchased)
         .Method("HideTouchObj", &Animal::HideTouchObj)
-        .Method("ShowTouchObj", &Animal::ShowTouchObj);
+        .Method("ShowTouchObj", &Animal::ShowTouchObj)
+        .Method("HideDialogue", &Animal::HideDialogue)
+        .Method("ShowRandomDialogTips", &Animal::ShowRandomDialogTips);
+}
+
+// ---- speech bubble ----
+
+namespace {
+void FadeLabel(const engine::Ref<engine::UILabel>& label, float to) {
+    if (!label) return;
+    engine::Tweens::Kill(label.Get());
+    engine::Tweens::To<float>([label] { return label ? label->Alpha() : 0.0f; },
+                              [label](float a) {
+                                  if (label) label->SetAlpha(a);
+                              },
+                              to, 0.3f)
+        .SetTarget(label.Get());
+}
+}  // namespace
+
+void Animal::ShowDialogue(const std::string& text) {
+    if (mTipsContent) {
+        mTipsContent->SetText(text);
+        mTipsContent->SetAlpha(0);
+        FadeLabel(mTipsContent, 1);
+    }
+    CancelInvoke(&Animal::HideDialogue);
+    CancelInvoke(&Animal::ShowRandomDialogTips);
+    Invoke(&Animal::HideDialogue, 5.0f);
+}
+
+void Animal::HideDialogue() {
+    FadeLabel(mTipsContent, 0);
+    if (mTipsBg) mTipsBg->SetWidth(32);
+    Invoke(&Animal::ShowRandomDialogTips, static_cast<float>(engine::Random::Range(5, 12)));
+}
+
+void Animal::ShowRandomDialogTips() {
+    ShowDialogue("");
 }
 
 // ---- placement ----

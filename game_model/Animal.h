@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ui/UI.h"
 // The puppy component of every page: its key and table rows, level and experience, the
 // dresses it wears with their hues, its shadow, a default body collider, its touch zones,
 // the effect anchor and the lock flag. Page classes derive it and override OnTick,
@@ -50,6 +51,14 @@ public:
     engine::Ref<engine::GameObject> Shadow;       // the plane shadow, when one was made
     engine::Ref<engine::GameObject> EffectPos;    // descendant "effect", from the first frame
     engine::Ref<engine::GameObject> mDialogTips;  // the bubble; the home world's class sets it
+    // A speech bubble nothing in the game starts or fills; kept whole for pages that may.
+    engine::Ref<engine::UILabel> mTipsContent;
+    engine::Ref<engine::UISprite> mTipsBg;
+    // Shows the text, fading in over 0.3 s; hides it 5 s later.
+    void ShowDialogue(const std::string& text);
+    // Fades out over 0.3 s, shrinks the background, and 5 to 11 s later shows an empty text.
+    void HideDialogue();
+    void ShowRandomDialogTips();
     engine::Ref<AniTags> mAniTags;
     GameManager* mGM = nullptr;
 

@@ -230,3 +230,35 @@ TEST_F(AnimalTest, FirstFrameMakesTheShadowOfItsTypeFindsTheEffectAndTheTouchZon
 
 }  // namespace
 }  // namespace game_model::testing
+
+namespace game_model::testing {
+namespace {
+
+class AnimalBubble : public PuppyTest {};
+
+// Nothing fills the bubble in the game, so an empty one must run its timeline harmlessly.
+TEST_F(AnimalBubble, DialogueTimelineWithAndWithoutWidgets) {
+    engine::GameObject* root = engine::GameObject::Create("Yard");
+    Animal* a = Animal::Generate(1001, &root->GetTransform());
+    ASSERT_NE(a, nullptr);
+    a->ShowDialogue("hi");
+    EXPECT_TRUE(a->IsInvoking(&Animal::HideDialogue));
+
+    engine::GameObject* bubble = engine::GameObject::Create("Bubble", &root->GetTransform());
+    a->mTipsContent = bubble->AddComponent<engine::UILabel>();
+    a->mTipsBg = bubble->AddComponent<engine::UISprite>();
+    a->mTipsBg->SetWidth(200);
+    a->ShowDialogue("Woof");
+    for (int i = 0; i < 30; ++i) w.Tick(1.0f / 60);
+    EXPECT_EQ(a->mTipsContent->Text(), "Woof");
+    EXPECT_NEAR(a->mTipsContent->Alpha(), 1.0f, 1e-3f);
+    for (int i = 0; i < 5 * 60; ++i) w.Tick(1.0f / 60);  // hidden after 5 s
+    EXPECT_NEAR(a->mTipsContent->Alpha(), 0.0f, 1e-3f);
+    EXPECT_EQ(a->mTipsBg->Width(), 32);
+    EXPECT_TRUE(a->IsInvoking(&Animal::ShowRandomDialogTips));
+    for (int i = 0; i < 12 * 60; ++i) w.Tick(1.0f / 60);  // 5 to 11 s later, an empty text
+    EXPECT_EQ(a->mTipsContent->Text(), "");
+}
+
+}  // namespace
+}  // namespace game_model::testing
