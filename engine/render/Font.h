@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Utf8.h"
 // Fonts through fontconfig and FreeType, glyphs rasterised on demand into one atlas texture
 // (white RGB, coverage in alpha; colour emoji keep their colours). A glyph the primary font
 // lacks comes from the CJK font, then the emoji font.
@@ -61,9 +62,5 @@ private:
     std::unique_ptr<Impl> mImpl;
     std::string mName;
 };
-
-// UTF-8 to code points; an invalid or truncated sequence becomes U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
 
 }  // namespace engine

@@ -6,18 +6,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
-
-#ifdef PUPPY_UI_HAVE_RENDER
-}  // namespace engine
-#include "engine/render/Font.h"  // the renderer's DecodeUtf8 / EncodeUtf8 serve the kit too
-namespace engine {
-#else
-// Invalid or truncated sequences become U+FFFD; never throws.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
-#endif
 
 struct UIStyledChar {
     char32_t ch;

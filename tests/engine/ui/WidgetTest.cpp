@@ -112,9 +112,10 @@ TEST(LabelText, MarkupAndUtf8) {
          "b",
          U"a\uFFFD"
          "b",
-         {0xffffff, 0xffffff, 0xffffff}},                     // invalid byte
-        {"\xe5\xb0", U"\uFFFD\uFFFD", {0xffffff, 0xffffff}},  // truncated
-        {"\xc0\xaf", U"\uFFFD\uFFFD", {0xffffff, 0xffffff}},  // overlong
+         {0xffffff, 0xffffff, 0xffffff}},  // invalid byte
+        // One replacement per broken sequence, as the renderer's glyph look-up decodes.
+        {"\xe5\xb0[0000ff]x", U"\uFFFDx", {0xffffff, 0x0000ff}},  // truncated, markup kept
+        {"\xc0\xaf", U"\uFFFD", {0xffffff}},                      // overlong
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
