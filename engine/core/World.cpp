@@ -123,26 +123,27 @@ void World::Guard(const Component* c, const char* what, const std::function<void
     }
 }
 
-void World::NotifyFocus(bool focused) {
+namespace {
+// Every active, enabled component at this moment; hooks may destroy others meanwhile.
+std::vector<Ref<Component>> ActiveComponents() {
     std::vector<Ref<Component>> all;
     GameObject::ForEachObject([&](GameObject& g) {
         if (g.ActiveInHierarchy())
             for (const auto& c : g.Components()) all.emplace_back(c.get());
         return true;
     });
-    for (auto& r : all)
+    return all;
+}
+}  // namespace
+
+void World::NotifyFocus(bool focused) {
+    for (auto& r : ActiveComponents())
         if (Component* c = r.Get(); c && c->IsActiveAndEnabled())
             Guard(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
 }
 
 void World::NotifyPause(bool paused) {
-    std::vector<Ref<Component>> all;
-    GameObject::ForEachObject([&](GameObject& g) {
-        if (g.ActiveInHierarchy())
-            for (const auto& c : g.Components()) all.emplace_back(c.get());
-        return true;
-    });
-    for (auto& r : all)
+    for (auto& r : ActiveComponents())
         if (Component* c = r.Get(); c && c->IsActiveAndEnabled())
             Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
