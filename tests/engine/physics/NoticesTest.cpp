@@ -62,8 +62,8 @@ TEST(Notices, TransformMovedPairs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<std::string> log;  // outlives the World, whose teardown still notifies
         World w;
-        std::vector<std::string> log;
         auto* mover = Box("Mover", {-5, 0, 0});
         auto* other = Box("Other", {0, 0, 0});
         mover->GetComponent<BoxCollider>()->IsTrigger = c.moverTrigger;
@@ -98,8 +98,8 @@ TEST(Notices, ExitWhenColliderGoesWhileTouching) {
     enum class How { Disable, Deactivate, Destroy };
     for (How how : {How::Disable, How::Deactivate, How::Destroy}) {
         SCOPED_TRACE(static_cast<int>(how));
+        std::vector<std::string> log;  // outlives the World, whose teardown still notifies
         World w;
-        std::vector<std::string> log;
         auto* zone = Kinematic(Box("Zone", {0, 0, 0}));
         zone->GetComponent<BoxCollider>()->IsTrigger = true;
         zone->AddComponent<Recorder>()->log = &log;
@@ -147,9 +147,9 @@ TEST(Notices, HandlerMayDestroyTheOtherObject) {
 }
 
 TEST(Notices, FallingBodyCollidesWithFloor) {
+    std::vector<std::string> log;  // outlives the World, whose teardown still notifies
     World w;
     auto* floor = Box("Floor", {0, -0.5f, 0}, Vec3(10, 1, 10));
-    std::vector<std::string> log;
     auto* floorRec = floor->AddComponent<Recorder>();
     floorRec->log = &log;
     auto* ball = Box("Ball", {0, 2, 0});
