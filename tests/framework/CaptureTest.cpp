@@ -1,0 +1,179 @@
+#include <fstream>
+
+#include "FrameworkFixture.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "framework/media/ScreenFade.h"
+#include "framework/util/ToolUtils.h"
+#include "game_model/GameManager.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace fwtest {
+namespace {
+
+class Bubble : public game_model::HintBubble {
+    ENGINE_COMPONENT(Bubble, game_model::HintBubble)
+public:
+    std::string text;
+    void Show(const std::string& t, float, bool) override { text = t; }
+};
+
+class CaptureTest : public FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        DisplayOptions o;
+        o.width = 160;
+        o.height = 120;
+        o.headless = true;
+        ASSERT_TRUE(Display::Open(o));
+        Display::Resize(160, 120);
+        Clock::Set(Stamp(2026, 12, 18, 2, 10, 15));
+        mBubble = GameObject::Create("Bubble")->AddComponent<Bubble>();
+        game_model::GameManager::Instance().mDialogBox = mBubble;
+        game_model::GameManager::Instance().mGameLanguage = game_model::GAME_LANGUAGE::ENGLISH;
+    }
+    void TearDown() override {
+        game_model::GameManager::Instance().mDialogBox = nullptr;
+        ToolUtils::ReleaseLastScreenshot();
+        Clock::Reset();
+        FrameworkTest::TearDown();
+    }
+    static std::tm Stamp(int y, int mo, int d, int h, int mi, int s) {
+        std::tm t{};
+        t.tm_year = y - 1900;
+        t.tm_mon = mo - 1;
+        t.tm_mday = d;
+        t.tm_hour = h;
+        t.tm_min = mi;
+        t.tm_sec = s;
+        return t;
+    }
+    Bubble* mBubble = nullptr;
+};
+
+TEST_F(CaptureTest, AlbumFileNameComesFromTheClockOnly) {
+    EXPECT_EQ(PhotoAlbum::FileNameFromClock(), "12-18-2026-2-10-15-AM");
+    // Names with separators or dots are refused, so nothing can reach outside the album.
+    const Image img(4, 4, Color::Red());
+    for (const char* bad : {"../x", "a/b", "a b", "..", "", "x.jpg"})
+        EXPECT_FALSE(PhotoAlbum::Save(img, bad, ".png").ok) << bad;
+    EXPECT_FALSE(fs::exists(PhotoAlbum::Folder()) && !fs::is_empty(PhotoAlbum::Folder()));
+}
+
+TEST_F(CaptureTest, WatermarkedPhotoLandsInTheAlbumNamedByDateAndTime) {
+    if (Display::IsNull()) GTEST_SKIP() << "no OpenGL on this machine";
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->ClearFlags = CameraClearFlags::SolidColor;
+    cam->BackgroundColor = Color(0, 0, 1, 1);
+    cam->CullingMask = 1u;  // the yard only
+
+    // A UI camera over a watermark template: the capture shown in "Texture", plus a red mark.
+    GameObject* uiRoot = GameObject::Create("UI Root");
+    uiRoot->SetLayer(5);
+    uiRoot->AddComponent<UIRoot>();
+    GameObject* uiCamGo = GameObject::Create("Camera", &uiRoot->GetTransform());
+    uiCamGo->SetLayer(5);
+    auto* uiCam = uiCamGo->AddComponent<Camera>();
+    uiCam->Orthographic = true;
+    uiCam->OrthographicSize = 1;
+    uiCam->ClearFlags = CameraClearFlags::Depth;
+    uiCam->CullingMask = 1u << 5;
+    uiCam->Depth = 1;
+    uiCamGo->AddComponent<UICamera>();
+    GameObject* mark = GameObject::Create("SnapshotWaterMark", &uiRoot->GetTransform());
+    mark->SetLayer(5);
+    GameObject* tex = GameObject::Create("Texture", &mark->GetTransform());
+    tex->SetLayer(5);
+    tex->AddComponent<UITexture>();
+    mark->SetActive(false);
+    Frames(1);
+
+    ASSERT_NE(ToolUtils::CaptureScreen(cam, false, -1), nullptr);
+    EXPECT_EQ(ToolUtils::GetLastScreenshotTexture2D()->Width(), 160);
+    EXPECT_EQ(ToolUtils::GetLastScreenshotTexture2D()->Format(), TextureFormat::RGB24);
+    bool over = false;
+    ToolUtils::AppendWatermarkTemplate(
+        mark, [&](std::shared_ptr<Texture>) { over = true; }, 0.1f, -10);
+    EXPECT_TRUE(mark->ActiveSelf());
+    EXPECT_EQ(uiCam->Depth, -10);
+    int frames = 0;
+    while (!over && frames < 20) {
+        Frames(1, 0.03f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 5);  // the fourth after-frame call takes the wait below zero
+    EXPECT_FALSE(mark->ActiveSelf());
+    EXPECT_EQ(uiCam->Depth, 1);
+
+    ToolUtils::SaveLastScreenshotToSystemAlbum("Zumbrel");
+    const fs::path file = PhotoAlbum::Folder() / "12-18-2026-2-10-15-AM.jpg";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(mBubble->text, "Saved to album successfully!!");
+    const auto img = Image::LoadFile(file.string());
+    ASSERT_TRUE(img.has_value());
+    EXPECT_EQ(img->width, 160);
+    const Color c = img->GetPixel(80, 60);
+    EXPECT_GT(c.b, 0.8f);
+    // A second photo in the same second keeps the first.
+    ToolUtils::SaveLastScreenshotToSystemAlbum("Zumbrel");
+    EXPECT_TRUE(fs::exists(PhotoAlbum::Folder() / "12-18-2026-2-10-15-AM-2.jpg"));
+}
+
+TEST_F(CaptureTest, AlbumFailureIsReportedAsFailure) {
+    if (Display::IsNull()) GTEST_SKIP() << "no OpenGL on this machine";
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    camGo->AddComponent<Camera>();
+    ASSERT_NE(ToolUtils::CaptureScreen(false, -1), nullptr);
+    // The album folder's place is taken by a file: the save cannot complete.
+    fs::create_directories(PhotoAlbum::Folder().parent_path());
+    { std::ofstream(PhotoAlbum::Folder()) << "not a folder"; }
+    LogCapture log;
+    ToolUtils::SaveLastScreenshotToSystemAlbum("Zumbrel");
+    EXPECT_EQ(mBubble->text, "The photo could not be saved.");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Photo not saved"));
+}
+
+TEST_F(CaptureTest, NothingHappensWithoutACapture) {
+    ToolUtils::SaveLastScreenshotToSystemAlbum("Zumbrel");
+    EXPECT_EQ(mBubble->text, "");
+    LogCapture log;
+    ToolUtils::AppendWatermarkTemplate(nullptr, nullptr, 0.1f, -10);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Please use CaptureScreen before call me!"));
+    EXPECT_FALSE(ToolUtils::WatermarkInfo().NeedAppendWatermark);
+}
+
+TEST_F(CaptureTest, ScreenFadeModesAndCallbackTiming) {
+    struct Case {
+        ScreenFade::FadeMode mode;
+        float time, wait;
+        float alpha;
+        int callbackFrame;  // frame (1 = the cover's first) whose end has seen the callback
+    };
+    const Case cases[] = {{ScreenFade::FadeMode::FadeOut, 0.5f, 0, 1, 1},
+                          {ScreenFade::FadeMode::FadeIn, 0, 0, 1, 2},
+                          {ScreenFade::FadeMode::FadeOut, 0, 0, 0, 2}};
+    for (const Case& c : cases) {
+        int calledAt = 0, frame = 0;
+        ScreenFade* fade = ScreenFade::ShowScreenFade(
+            c.mode, Color(0, 0, 0, 1), c.time, [&](ScreenFade&) { calledAt = frame; }, 100);
+        ASSERT_NE(fade, nullptr);
+        frame = 1;
+        Frames(1);
+        EXPECT_FLOAT_EQ(fade->CoverColor().a, c.alpha);
+        EXPECT_EQ(fade->CoverScale(), Vec3(20, 20, 1));
+        frame = 2;
+        Frames(1);
+        EXPECT_EQ(calledAt, c.callbackFrame);
+        fade->Release();
+        Frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace fwtest
