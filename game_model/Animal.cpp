@@ -24,36 +24,9 @@ namespace {
 
 constexpr int kLastYardPuppy = 1012;
 
-// Fully saturated colour of a hue in whole degrees; a negative hue counts as its absolute.
-engine::Color HueToColor(int hue, float alpha) {
-    const int h = std::abs(hue) % 360;
-    const float f = static_cast<float>(h % 60) / 60.0f;
-    const float g = 1.0f - f;
-    switch (h / 60) {
-        case 0:
-            return {1, f, 0, alpha};
-        case 1:
-            return {g, 1, 0, alpha};
-        case 2:
-            return {0, 1, f, alpha};
-        case 3:
-            return {0, g, 1, alpha};
-        case 4:
-            return {f, 0, 1, alpha};
-        default:
-            return {1, 0, g, alpha};
-    }
-}
-
-// A direct child by name, else the same search inside each child in order: the nearest
-// level wins within a branch, the first branch wins overall.
 engine::GameObject* FindInAllChildren(engine::GameObject* parent, std::string_view name) {
-    if (parent == nullptr) return nullptr;
-    for (const auto& child : parent->Children())
-        if (child->Name() == name) return child.get();
-    for (const auto& child : parent->Children())
-        if (engine::GameObject* found = FindInAllChildren(child.get(), name)) return found;
-    return nullptr;
+    engine::Transform* t = parent ? parent->GetTransform().FindInAllChildren(name) : nullptr;
+    return t ? &t->GetGameObject() : nullptr;
 }
 
 engine::GameObject* FindDirectChild(engine::GameObject* parent, std::string_view name) {
@@ -387,7 +360,7 @@ void Animal::SetDressHue(DressLocation location, const std::string& dressKey, in
         material->SetFloat("_HueFactor", -0.1f);
     } else {
         material->SetFloat("_HueFactor", 1.0f);
-        material->SetColor(HueToColor(hue, 1.0f));
+        material->SetColor(engine::Color::FromHue(hue, 1.0f));
     }
 }
 

@@ -94,6 +94,8 @@ struct Color {
     // From 0xRRGGBB or 0xRRGGBBAA text ("ff8800", "#ff8800cc"); false on malformed text.
     static bool FromHex(std::string_view hex, Color& out);
     static Color Lerp(const Color& a, const Color& b, float t);
+    // Fully saturated colour of a hue in whole degrees; a negative hue counts as its absolute.
+    static Color FromHue(int hue, float alpha = 1.0f);
     Vec4 ToVec4() const { return {r, g, b, a}; }
     bool operator==(const Color&) const = default;
 };

@@ -13,7 +13,9 @@ namespace {
 uint64_t gChangeCount = 0;  // main thread only, like every transform
 }  // namespace
 
-uint64_t Transform::ChangeCount() { return gChangeCount; }
+uint64_t Transform::ChangeCount() {
+    return gChangeCount;
+}
 
 void Transform::MarkDirty() {
     // A dirty node's descendants are dirty too, so the walk stops at the first dirty one.
@@ -267,6 +269,16 @@ Transform* Transform::FindDeep(std::string_view name) const {
         if (c->Name() == name) return &c->GetTransform();
         if (Transform* t = c->GetTransform().FindDeep(name)) return t;
     }
+    return nullptr;
+}
+
+Transform* Transform::FindInAllChildren(std::string_view name) const {
+    const auto& kids = GetGameObject().Children();
+    for (const auto& c : kids)
+        if (!c->mDestroying && c->Name() == name) return &c->GetTransform();
+    for (const auto& c : kids)
+        if (!c->mDestroying)
+            if (Transform* t = c->GetTransform().FindInAllChildren(name)) return t;
     return nullptr;
 }
 

@@ -76,6 +76,9 @@ public:
     Transform* Find(std::string_view path) const;
     // Depth-first search of all descendants by name, inactive included.
     Transform* FindDeep(std::string_view name) const;
+    // A direct child by name, else the same search inside each child in order: the nearest
+    // level wins within a branch, the first branch wins overall. Inactive included.
+    Transform* FindInAllChildren(std::string_view name) const;
     void DetachChildren();
 
     // Grows whenever any transform's world pose may have changed; lets caches of world

@@ -52,13 +52,8 @@ GameObject* ToolUtils::FindGameObjectByName(const GameObject* parent, std::strin
 
 GameObject* ToolUtils::FindGameObjectByNameInAllChildren(const GameObject* parent,
                                                          std::string_view name) {
-    if (!parent) return nullptr;
-    if (GameObject* direct = FindGameObjectByName(parent, name)) return direct;
-    for (const auto& child : parent->Children()) {
-        if (!child->Alive()) continue;
-        if (GameObject* found = FindGameObjectByNameInAllChildren(child.get(), name)) return found;
-    }
-    return nullptr;
+    Transform* t = parent ? parent->GetTransform().FindInAllChildren(name) : nullptr;
+    return t ? &t->GetGameObject() : nullptr;
 }
 
 void ToolUtils::SetShader(GameObject* go, const std::shared_ptr<Shader>& shader) {

@@ -114,23 +114,7 @@ float ToolUtils::Sqrt(float number) {
 }
 
 Color ToolUtils::Hue2RGB(int hue, float alpha) {
-    const int h = std::abs(hue) % 360;
-    const float f = static_cast<float>(h % 60) / 60.0f;
-    const float g = 1 - f;
-    switch (h / 60) {
-        case 0:
-            return {1, f, 0, alpha};
-        case 1:
-            return {g, 1, 0, alpha};
-        case 2:
-            return {0, 1, f, alpha};
-        case 3:
-            return {0, g, 1, alpha};
-        case 4:
-            return {f, 0, 1, alpha};
-        default:
-            return {1, 0, g, alpha};
-    }
+    return Color::FromHue(hue, alpha);
 }
 
 float ToolUtils::RGB2Hue(const Color& color) {

@@ -181,3 +181,20 @@ TEST(ObjectModelHidden, HiddenHelpersStayOutOfSceneWideLookups) {
     helper->SetHideInHierarchy(false);
     EXPECT_EQ(GameObject::Find("_Helper"), helper);
 }
+
+TEST(ObjectModelSearch, FindInAllChildrenPrefersTheNearestLevelOfTheFirstBranch) {
+    World w;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* a = GameObject::Create("A", &root->GetTransform());
+    GameObject* deep =
+        GameObject::Create("X", &GameObject::Create("A1", &a->GetTransform())->GetTransform());
+    GameObject* b = GameObject::Create("B", &root->GetTransform());
+    GameObject* nearB = GameObject::Create("X", &b->GetTransform());
+    GameObject* nearA = GameObject::Create("X", &a->GetTransform());
+    nearA->SetActive(false);
+    // Depth-first finds the deep one under A first; this search takes A's own child.
+    EXPECT_EQ(root->GetTransform().FindDeep("X"), &deep->GetTransform());
+    EXPECT_EQ(root->GetTransform().FindInAllChildren("X"), &nearA->GetTransform());
+    EXPECT_EQ(b->GetTransform().FindInAllChildren("X"), &nearB->GetTransform());
+    EXPECT_EQ(root->GetTransform().FindInAllChildren("Nope"), nullptr);
+}
