@@ -11,10 +11,14 @@ ENGINE_REGISTER(Transform)
 
 namespace {
 uint64_t gChangeCount = 0;  // main thread only, like every transform
+uint64_t gHierarchyChangeCount = 0;
 }  // namespace
 
 uint64_t Transform::ChangeCount() {
     return gChangeCount;
+}
+uint64_t Transform::HierarchyChangeCount() {
+    return gHierarchyChangeCount;
 }
 
 void Transform::MarkDirty() {
@@ -165,6 +169,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     else if (scene)
         take(scene->mRoots);
     if (!owned) return;
+    ++gHierarchyChangeCount;
 
     if (parent) {
         GameObject& p = parent->GetGameObject();

@@ -84,6 +84,8 @@ public:
     // Grows whenever any transform's world pose may have changed; lets caches of world
     // poses (physics queries) skip their checks while nothing moved.
     static uint64_t ChangeCount();
+    // Grows whenever any object changes parent.
+    static uint64_t HierarchyChangeCount();
 
 private:
     friend class GameObject;

@@ -434,9 +434,13 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, ui
 
 // ---- the step ----
 
-void PhysicsWorld::UpdateAttachment(ColliderState& s) {
+void PhysicsWorld::UpdateAttachment(ColliderState& s, bool findBody) {
     Collider& c = *s.owner;
-    Rigidbody* rb = c.GetGameObject().GetComponentInParent<Rigidbody>();
+    // The search up the parents is the costly part; bodies only change when one appears,
+    // vanishes or an object changes parent.
+    Rigidbody* rb =
+        findBody || !s.placed ? c.GetGameObject().GetComponentInParent<Rigidbody>() : s.attached;
+    s.placed = true;
     if (rb && !rb->mState->world) rb = nullptr;  // a switched-off body carries nothing
     const bool trigger = c.IsTrigger;
     const bool standalone = !rb || trigger;
@@ -638,8 +642,11 @@ void PhysicsWorld::SyncSimulation(float dt) {
         b->moveRotation.reset();
     }
     SyncQueries();
+    const uint64_t hierarchy = Transform::HierarchyChangeCount();
+    const bool findBodies = mAttachDirty || hierarchy != mSyncedHierarchy;
     mAttachDirty = false;
-    for (ColliderState* s : mColliders) UpdateAttachment(*s);
+    mSyncedHierarchy = hierarchy;
+    for (ColliderState* s : mColliders) UpdateAttachment(*s, findBodies);
     for (ColliderState* s : mColliders) {
         if (!s->simDirty && !s->shapeDirty) continue;
         if (s->standalone) {

@@ -51,6 +51,7 @@ struct ColliderState {
     bool simDirty = true;    // pose or shape changed since the simulation saw it
     bool shapeDirty = true;  // the Bullet shape must be rebuilt
     Rigidbody* attached = nullptr;
+    bool placed = false;      // its body was looked for at least once
     bool standalone = false;  // has its own Bullet object (no body, or a trigger)
     bool wasTrigger = false;
     int layer = 0;
@@ -154,6 +155,7 @@ public:
 
 private:
     uint64_t mSyncedTransformChanges = ~0ull;  // Transform::ChangeCount() at the last full sync
+    uint64_t mSyncedHierarchy = ~0ull;         // Transform::HierarchyChangeCount() likewise
     struct PairKey {
         const Collider* a;
         const Collider* b;
@@ -169,7 +171,7 @@ private:
 
     void SyncColliderQuery(QueryEntry& e);
     void SyncSimulation(float dt);
-    void UpdateAttachment(ColliderState& s);
+    void UpdateAttachment(ColliderState& s, bool findBody);
     void UpdateStandalone(ColliderState& s);
     void RebuildCompound(BodyState& b);
     void PlaceBody(BodyState& b, bool teleport);

@@ -185,3 +185,25 @@ TEST(PhysicsWorld, EachWorldStartsClean) {
     RunFor(w, 0.5f);
     EXPECT_LT(crate->GetTransform().Position().y, -1.0f);
 }
+
+namespace {
+
+// A collider joins the body above it when its object is moved under that body's object.
+TEST(Rigidbody, ColliderReparentedUnderABodyMovesWithIt) {
+    engine::World w;
+    engine::GameObject* body = engine::GameObject::Create("Body");
+    body->GetTransform().SetPosition({0, 5, 0});
+    body->AddComponent<engine::Rigidbody>();
+    engine::GameObject* part = physics_test::Box("Part", {3, 5, 0});
+    physics_test::RunFor(w, 0.2f);
+    EXPECT_NEAR(part->GetTransform().Position().y, 5.0f, 1e-4f) << "a static part stays put";
+    part->GetTransform().SetParent(&body->GetTransform());
+    physics_test::RunFor(w, 0.5f);
+    EXPECT_LT(part->GetTransform().Position().y, 4.0f) << "the part falls with its new body";
+    engine::RaycastHit hit;
+    const engine::Vec3 at = part->GetTransform().Position();
+    ASSERT_TRUE(engine::Physics::Raycast({at + engine::Vec3(0, 5, 0), {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.rigidbody, body->GetComponent<engine::Rigidbody>());
+}
+
+}  // namespace
