@@ -4,6 +4,7 @@
 // For handlers returning a value, Raise returns the last handler's result.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
