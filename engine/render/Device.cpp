@@ -1,138 +1,18 @@
 #include "engine/render/Device.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlHeaders.h"
+#include "engine/render/GlPrograms.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
 namespace engine::detail {
 
 namespace {
-
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uMainST;
-uniform mat4 uProjector;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vLocal;
-out vec4 vProj;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv * uMainST.xy + uMainST.zw;
-    vColor = aColor;
-    vLocal = aPos.xy;
-    vProj = uProjector * w;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-in vec4 vProj;
-out vec4 oColor;
-uniform int uMode;
-uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform int uVertexColor;
-uniform float uCutoff;
-uniform int uClipCount;
-uniform int uSoftClip;
-uniform vec4 uClipRange[3];
-uniform vec4 uClipArgs[3];
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];
-uniform vec4 uLightColor[4];
-uniform float uHue;
-
-vec3 RgbToHsv(vec3 c) {
-    vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
-    vec4 p = mix(vec4(c.bg, K.wz), vec4(c.gb, K.xy), step(c.b, c.g));
-    vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
-    float d = q.x - min(q.w, q.y);
-    float e = 1.0e-10;
-    return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
-}
-vec3 HsvToRgb(vec3 c) {
-    vec3 p = abs(fract(c.xxx + vec3(1.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
-    return c.z * mix(vec3(1.0), clamp(p - 1.0, 0.0, 1.0), c.y);
-}
-vec3 Lighting(vec3 n, vec3 p) {
-    vec3 sum = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 L;
-        float att = 1.0;
-        if (uLightPos[i].w == 0.0) {
-            L = uLightPos[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - p;
-            float dist = length(d);
-            L = d / max(dist, 1e-5);
-            float k = clamp(1.0 - dist / max(uLightColor[i].a, 1e-5), 0.0, 1.0);
-            att = k * k;
-        }
-        sum += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
-    }
-    return sum;
-}
-void main() {
-    vec4 c;
-    if (uMode == 3) {
-        c = uColor;
-    } else if (uMode == 4) {
-        vec3 p = vProj.xyz / vProj.w;
-        if (abs(p.x) > 1.0 || abs(p.y) > 1.0 || p.z < -1.0 || p.z > 1.0) discard;
-        c = texture(uTex, p.xy * 0.5 + 0.5) * uColor;
-    } else {
-        vec4 tex = texture(uTex, vUv);
-        c = tex * uColor;
-        if (uMode == 2) {
-            float f = clamp(uHue, 0.0, 1.0);
-            vec3 hsv = RgbToHsv(tex.rgb);
-            vec3 tint = RgbToHsv(uColor.rgb);
-            vec3 shifted = HsvToRgb(vec3(tint.x, max(hsv.y, tint.y * 0.6), hsv.z));
-            c = vec4(mix(tex.rgb, shifted, f), tex.a * uColor.a);
-        }
-        if (uMode == 1 || uMode == 2) c.rgb *= Lighting(normalize(vNormal), vWorld);
-    }
-    if (uVertexColor == 1) c *= vColor;
-    for (int i = 0; i < uClipCount; ++i) {
-        vec2 cp = vLocal * uClipRange[i].zw + uClipRange[i].xy;
-        if (uSoftClip == 1) {
-            vec2 f = (vec2(1.0) - abs(cp)) * uClipArgs[i].xy;
-            c.a *= clamp(min(f.x, f.y), 0.0, 1.0);
-        } else if (abs(cp.x) > 1.0 || abs(cp.y) > 1.0) {
-            discard;
-        }
-    }
-    if (uCutoff >= 0.0 && c.a < uCutoff) discard;
-    if (c.a <= 0.0 && uClipCount > 0) discard;
-    oColor = c;
-}
-)";
-
-struct Uniforms {
-    GLint model, viewProj, normalMat, mainST, projector, mode, tex, color, vertexColor, cutoff,
-        clipCount, softClip, clipRange, clipArgs, ambient, lightCount, lightPos, lightColor, hue;
-};
 
 struct Vertex {
     float pos[3];
@@ -142,46 +22,46 @@ struct Vertex {
 };
 
 struct StateCache {
-    int blend = -1, cull = -1, zWrite = -1, zTest = -1;
+    int blend = -1, cull = -1, zWrite = -1, zTest = -1, frontFace = -1;
+    GlProgram* program = nullptr;
     const Material* material = nullptr;
     uint64_t materialVersion = 0;
     unsigned texture = ~0u;
     bool projector = false;
 };
 
+// One instanced draw: `count` instances from `first` in the instance buffer.
+struct Run {
+    const Mesh* mesh;
+    Mesh::SubMesh range;
+    int subMesh;
+    const Material* material;
+    bool mirrored;
+    size_t first, count;
+};
+
 struct Device {
     bool ready = false;
     uint64_t generation = 0;
-    GLuint program = 0;
-    Uniforms u{};
+    ProgramCache programs;
     GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
     int screenW = 0, screenH = 0;
     RenderTexture* bound = nullptr;
-    PassState pass;
+    PassState pass;  // lights: directional ones first
+    int dirLights = 0, pointLights = 0;
+    uint64_t passSerial = 1;
     StateCache cache;
-    GLuint immVao = 0, immVbo = 0;
+    GLuint immVao = 0, immVbo = 0, instanceVbo = 0;
+    size_t instanceBytes = 0;
+    // Reused every frame so drawing allocates nothing once warm.
     std::vector<Vertex> scratch;
+    std::vector<InstanceData> instances;
+    std::vector<Run> runs;
 };
 
 Device& D() {
     static Device d;
     return d;
-}
-
-GLuint Compile(GLenum type, const char* src) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::ErrorF("Shader compile failed: {}", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
 }
 
 void SetupAttribs() {
@@ -197,6 +77,31 @@ void SetupAttribs() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+// Mesh VAOs read the model and normal matrices per instance; where from is set per draw.
+void EnableInstanceAttribs() {
+    for (unsigned i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(kModelAttrib + i);
+        glVertexAttribDivisor(kModelAttrib + i, 1);
+    }
+}
+
+void PointInstanceAttribs(size_t first) {
+    constexpr GLsizei stride = sizeof(InstanceData);
+    const size_t base = first * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, D().instanceVbo);
+    for (unsigned i = 0; i < 4; ++i)
+        glVertexAttribPointer(kModelAttrib + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+}
+
+void SetFrontFace(bool mirrored) {
+    Device& d = D();
+    if (d.cache.frontFace == int(mirrored)) return;
+    d.cache.frontFace = int(mirrored);
+    // Left-handed: clockwise is the front; a mirrored transform flips the winding.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
 }
 
 void ApplyState(const ShaderState& s, bool projector) {
@@ -261,82 +166,96 @@ void BindTexture(unsigned name) {
     glBindTexture(GL_TEXTURE_2D, name);
 }
 
-int ModeOf(ShaderModel m) {
-    switch (m) {
-        case ShaderModel::Unlit:
-            return 0;
-        case ShaderModel::Lit:
-            return 1;
-        case ShaderModel::HueShift:
-            return 2;
-        case ShaderModel::ColorCover:
-            return 3;
-        case ShaderModel::Projector:
-            return 4;
-    }
-    return 0;
+void SetMatrix(GLint loc, const Mat4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
 }
 
-// Material uniforms; skipped when the same material (unchanged) drew last.
-void ApplyMaterial(const Material& m, bool projector, const Texture* overrideTex) {
+// The camera's uniforms, given to each program the first time it draws in a pass.
+void SyncPass(GlProgram& p) {
+    Device& d = D();
+    if (p.passSerial == d.passSerial) return;
+    p.passSerial = d.passSerial;
+    const PassState& pass = d.pass;
+    SetMatrix(p.viewProj, pass.proj * pass.view);
+    if (p.ambient >= 0) glUniform3f(p.ambient, pass.ambient.x, pass.ambient.y, pass.ambient.z);
+    if (p.lightPos < 0) return;  // unlit, or no lights
+    const GLsizei n = GLsizei(pass.lights.size());
+    for (GLsizei i = 0; i < n; ++i) {
+        glUniform4fv(p.lightPos + i, 1, &pass.lights[size_t(i)].position.x);
+        glUniform4fv(p.lightColor + i, 1, &pass.lights[size_t(i)].color.x);
+    }
+}
+
+// Picks and binds the program for the material's shader, then its uniforms; the uniforms
+// are skipped when the same material (unchanged) drew last with this program.
+GlProgram* ApplyMaterial(const Material& m, bool projector, const Texture* overrideTex,
+                         bool immediate) {
     Device& d = D();
     const ShaderState& s = m.Shader()->State();
     ApplyState(s, projector);
-    if (!overrideTex && d.cache.material == &m && d.cache.materialVersion == m.Version() &&
-        d.cache.projector == projector)
-        return;
+    if (!overrideTex && d.cache.program && d.cache.material == &m &&
+        d.cache.materialVersion == m.Version() && d.cache.projector == projector)
+        return d.cache.program;
+    const Texture* tex = overrideTex;
+    if (!tex && projector) tex = m.GetTexture("_ShadowTex").get();
+    if (!tex) tex = m.MainTexture().get();
+    ProgramKey key;
+    key.model = projector ? ShaderModel::Projector : s.model;
+    key.clipRects = projector ? 0 : std::clamp(s.clipRects, 0, 3);
+    key.softClip = s.softClip;
+    key.vertexColor = immediate || s.vertexColor;
+    key.alphaTest = s.alphaCutoff >= 0;
+    key.textured = tex != nullptr;
+    key.dirLights = d.dirLights;
+    key.pointLights = d.pointLights;
+    GlProgram* prog = d.programs.Get(key);
+    if (!prog) return nullptr;
+    if (d.cache.program != prog) {
+        glUseProgram(prog->name);
+        d.cache.program = prog;
+    }
+    SyncPass(*prog);
     d.cache.material = overrideTex ? nullptr : &m;
     d.cache.materialVersion = m.Version();
     d.cache.projector = projector;
-    const Uniforms& u = d.u;
-    glUniform1i(u.mode, projector ? 4 : ModeOf(s.model));
     Color c = m.Color();
-    if (!m.Floats().empty() || !m.Vectors().empty()) {
+    if (!m.Vectors().empty()) {
         // Particle shaders tint with _TintColor (at half strength, as their art expects).
         auto tint = m.Vectors().find("_TintColor");
         if (tint != m.Vectors().end())
             c = {tint->second.x * 2, tint->second.y * 2, tint->second.z * 2, tint->second.w * 2};
     }
-    glUniform4f(u.color, c.r, c.g, c.b, c.a);
-    glUniform1i(u.vertexColor, s.vertexColor ? 1 : 0);
-    float cutoff = s.alphaCutoff;
-    if (cutoff >= 0 && m.Floats().contains("_Cutoff")) cutoff = m.GetFloat("_Cutoff");
-    glUniform1f(u.cutoff, cutoff);
-    glUniform1f(u.hue, m.GetFloat("_HueFactor"));
-    const int clips = projector ? 0 : s.clipRects;
-    glUniform1i(u.clipCount, clips);
-    glUniform1i(u.softClip, s.softClip ? 1 : 0);
-    if (clips > 0) {
+    glUniform4f(prog->color, c.r, c.g, c.b, c.a);
+    if (key.alphaTest) {
+        float cutoff = s.alphaCutoff;
+        if (m.Floats().contains("_Cutoff")) cutoff = m.GetFloat("_Cutoff");
+        glUniform1f(prog->cutoff, cutoff);
+    }
+    if (key.model == ShaderModel::HueShift) glUniform1f(prog->hue, m.GetFloat("_HueFactor"));
+    if (key.clipRects > 0) {
+        static const char* const kRange[] = {"_ClipRange0", "_ClipRange1", "_ClipRange2"};
+        static const char* const kArgs[] = {"_ClipArgs0", "_ClipArgs1", "_ClipArgs2"};
         std::array<Vec4, 3> range{}, args{};
-        for (int i = 0; i < clips; ++i) {
-            const std::string idx = std::to_string(i);
-            range[size_t(i)] = m.Vectors().contains("_ClipRange" + idx)
-                                   ? m.GetVector("_ClipRange" + idx)
-                                   : Vec4(0, 0, 0, 0);
-            args[size_t(i)] = m.Vectors().contains("_ClipArgs" + idx)
-                                  ? m.GetVector("_ClipArgs" + idx)
-                                  : Vec4(1000, 1000, 0, 1);
+        for (size_t i = 0; i < size_t(key.clipRects); ++i) {
+            auto r = m.Vectors().find(kRange[i]);
+            range[i] = r != m.Vectors().end() ? r->second : Vec4(0, 0, 0, 0);
+            auto a = m.Vectors().find(kArgs[i]);
+            args[i] = a != m.Vectors().end() ? a->second : Vec4(1000, 1000, 0, 1);
         }
-        glUniform4fv(u.clipRange, 3, &range[0].x);
-        glUniform4fv(u.clipArgs, 3, &args[0].x);
+        glUniform4fv(prog->clipRange, 3, &range[0].x);
+        glUniform4fv(prog->clipArgs, 3, &args[0].x);
     }
-    std::shared_ptr<Texture> tex;
-    Vec2 scale(1), offset(0);
-    if (projector) {
-        tex = m.GetTexture("_ShadowTex");
-        if (!tex) tex = m.MainTexture();
-    } else {
-        tex = m.MainTexture();
-        scale = m.MainTextureScale();
-        offset = m.MainTextureOffset();
+    if (tex) {
+        // Projected textures cover the box once; the material's tiling is for its own UVs.
+        const Vec2 scale = projector ? Vec2(1) : m.MainTextureScale();
+        const Vec2 offset = projector ? Vec2(0) : m.MainTextureOffset();
+        glUniform4f(prog->mainST, scale.x, scale.y, offset.x, offset.y);
+        BindTexture(const_cast<Texture*>(tex)->GpuHandle());
     }
-    glUniform4f(u.mainST, scale.x, scale.y, offset.x, offset.y);
-    Texture* use = overrideTex ? const_cast<Texture*>(overrideTex) : tex.get();
-    if (!use) use = Texture::White().get();
-    BindTexture(use->GpuHandle());
+    return prog;
 }
 
-void UploadMesh(Mesh& mesh) {
+void UploadMesh(const Mesh& mesh) {
     Mesh::Gpu& g = mesh.GpuState();
     Device& d = D();
     if (g.generation != d.generation) g = {};
@@ -348,6 +267,7 @@ void UploadMesh(Mesh& mesh) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         SetupAttribs();
+        EnableInstanceAttribs();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         g.generation = d.generation;
     } else {
@@ -381,8 +301,10 @@ void UploadMesh(Mesh& mesh) {
     g.version = mesh.Version();
 }
 
-void SetMatrix(GLint loc, const Mat4& m) {
-    glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
+InstanceData MakeInstance(const Mat4& model) {
+    InstanceData out;
+    std::memcpy(out.model, &model[0][0], sizeof out.model);
+    return out;
 }
 
 }  // namespace
@@ -400,35 +322,17 @@ bool DeviceStart() {
     ++d.generation;
     d.cache = {};
     d.bound = nullptr;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (!vs || !fs) return false;
-    d.program = glCreateProgram();
-    glAttachShader(d.program, vs);
-    glAttachShader(d.program, fs);
-    glLinkProgram(d.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(d.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(d.program, sizeof log, nullptr, log);
-        Log::ErrorF("Shader link failed: {}", log);
+    // The plainest program proves the driver takes our shaders; the rest compile on use.
+    if (!d.programs.Get({})) {
+        d.programs.Release();
         return false;
     }
-    glUseProgram(d.program);
-    auto loc = [&](const char* n) { return glGetUniformLocation(d.program, n); };
-    d.u = {loc("uModel"),       loc("uViewProj"),   loc("uNormalMat"), loc("uMainST"),
-           loc("uProjector"),   loc("uMode"),       loc("uTex"),       loc("uColor"),
-           loc("uVertexColor"), loc("uCutoff"),     loc("uClipCount"), loc("uSoftClip"),
-           loc("uClipRange"),   loc("uClipArgs"),   loc("uAmbient"),   loc("uLightCount"),
-           loc("uLightPos"),    loc("uLightColor"), loc("uHue")};
-    glUniform1i(d.u.tex, 0);
     glActiveTexture(GL_TEXTURE0);
-    glFrontFace(GL_CW);  // left-handed: clockwise is the front
+    SetFrontFace(false);
     glGenVertexArrays(1, &d.immVao);
     glGenBuffers(1, &d.immVbo);
+    glGenBuffers(1, &d.instanceVbo);
+    d.instanceBytes = 0;
     glBindVertexArray(d.immVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.immVbo);
     SetupAttribs();
@@ -441,10 +345,12 @@ void DeviceStop() {
     Device& d = D();
     if (!d.ready) return;
     ReleaseScreenTarget();
-    glDeleteProgram(d.program);
+    d.programs.Release();
     glDeleteVertexArrays(1, &d.immVao);
     glDeleteBuffers(1, &d.immVbo);
-    d.program = d.immVao = d.immVbo = 0;
+    glDeleteBuffers(1, &d.instanceVbo);
+    d.immVao = d.immVbo = d.instanceVbo = 0;
+    d.cache = {};
     d.ready = false;
     ++d.generation;
 }
@@ -469,25 +375,19 @@ void ReleaseTexture(unsigned& name, uint64_t generation) {
 }
 
 void InvalidateState() {
-    Device& d = D();
-    d.cache = {};
-    if (d.ready) glUseProgram(d.program);
+    D().cache = {};
 }
 
 void BeginPass(const PassState& pass) {
     Device& d = D();
     d.pass = pass;
-    if (!d.ready) return;
-    glUseProgram(d.program);
-    const Mat4 vp = pass.proj * pass.view;
-    SetMatrix(d.u.viewProj, vp);
-    glUniform3f(d.u.ambient, pass.ambient.x, pass.ambient.y, pass.ambient.z);
-    const int n = std::min<int>(int(pass.lights.size()), 4);
-    glUniform1i(d.u.lightCount, n);
-    for (int i = 0; i < n; ++i) {
-        glUniform4fv(d.u.lightPos + i, 1, &pass.lights[size_t(i)].position.x);
-        glUniform4fv(d.u.lightColor + i, 1, &pass.lights[size_t(i)].color.x);
-    }
+    auto& lights = d.pass.lights;
+    if (lights.size() > 4) lights.resize(4);
+    const auto points = std::stable_partition(lights.begin(), lights.end(),
+                                              [](const LightData& l) { return l.position.w == 0; });
+    d.dirLights = int(points - lights.begin());
+    d.pointLights = int(lights.end() - points);
+    ++d.passSerial;
     d.cache.material = nullptr;
 }
 
@@ -495,32 +395,56 @@ const PassState& CurrentPass() {
     return D().pass;
 }
 
-void DrawMesh(Mesh& mesh, int subMesh, const Mat4& model, const Material& material,
-              const Mat4* projector) {
+void DrawList(const std::vector<DrawItem>& items, const Mat4* projector) {
     Device& d = D();
-    if (!d.ready || mesh.vertices.empty() || mesh.triangles.empty() || !material.Shader()) return;
-    const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
-    if (sm.count == 0) return;
-    UploadMesh(mesh);
-    glBindVertexArray(mesh.GpuState().vao);
-    ApplyMaterial(material, projector != nullptr, nullptr);
-    SetMatrix(d.u.model, model);
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(d.u.normalMat, 1, GL_FALSE, &nm[0][0]);
-    if (projector) SetMatrix(d.u.projector, *projector);
-    // A mirrored transform flips the winding.
-    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-    if (mirrored) glFrontFace(GL_CCW);
-    glDrawElements(GL_TRIANGLES, GLsizei(sm.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(uintptr_t(sm.start) * sizeof(uint32_t)));
-    if (mirrored) glFrontFace(GL_CW);
+    if (!d.ready || items.empty()) return;
+    d.instances.clear();
+    d.runs.clear();
+    for (const DrawItem& it : items) {
+        const Mesh& mesh = *it.mesh;
+        if (mesh.vertices.empty() || mesh.triangles.empty() || !it.material->Shader()) continue;
+        const Mesh::SubMesh range = mesh.GetSubMesh(it.subMesh);
+        if (range.count == 0) continue;
+        const bool mirrored = glm::determinant(glm::mat3(*it.model)) < 0;
+        d.instances.push_back(MakeInstance(*it.model));
+        if (!d.runs.empty()) {
+            Run& last = d.runs.back();
+            if (last.mesh == &mesh && last.subMesh == it.subMesh && last.material == it.material &&
+                last.mirrored == mirrored) {
+                ++last.count;
+                continue;
+            }
+        }
+        d.runs.push_back(
+            {&mesh, range, it.subMesh, it.material, mirrored, d.instances.size() - 1, 1});
+    }
+    if (d.runs.empty()) return;
+    // Orphan and refill: earlier draws keep the storage they read from.
+    const size_t bytes = d.instances.size() * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    d.instanceBytes = std::max(d.instanceBytes, bytes);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.instanceBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), d.instances.data());
+    for (const Run& r : d.runs) {
+        UploadMesh(*r.mesh);
+        GlProgram* prog = ApplyMaterial(*r.material, projector != nullptr, nullptr, false);
+        if (!prog) continue;
+        if (projector) SetMatrix(prog->projector, *projector);
+        glBindVertexArray(r.mesh->GpuState().vao);
+        PointInstanceAttribs(r.first);
+        SetFrontFace(r.mirrored);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, GLsizei(r.range.count), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(uintptr_t(r.range.start) * sizeof(uint32_t)), GLsizei(r.count));
+    }
 }
 
 void DrawImmediate(const std::vector<ImmVertex>& verts, GLMode mode, const Mat4& modelview,
                    const Mat4& proj, const Material* material, const Texture* texture) {
     Device& d = D();
     if (!d.ready || verts.empty()) return;
-    std::vector<Vertex> v;
+    auto& v = d.scratch;
+    v.clear();
     auto push = [&](const ImmVertex& x) {
         v.push_back({{x.pos.x, x.pos.y, x.pos.z},
                      {0, 0, -1},
@@ -536,32 +460,23 @@ void DrawImmediate(const std::vector<ImmVertex>& verts, GLMode mode, const Mat4&
         if (mode == GLMode::Lines) prim = GL_LINES;
     }
     if (v.empty()) return;
-    glUseProgram(d.program);
-    static const std::shared_ptr<Material> kDefault = [] {
-        auto m = Material::Create("Unlit/Transparent Colored");
-        return m;
-    }();
+    // Unlit, vertex-coloured, blended, drawn on top: the GL default.
+    static const std::shared_ptr<Material> kDefault = Material::Create("Unlit/Transparent Colored");
     const Material& m = material ? *material : *kDefault;
-    ApplyMaterial(m, false, texture);
-    if (!material) {
-        // Unlit, vertex-coloured, blended, drawn on top: the GL default.
-        glUniform1i(d.u.vertexColor, 1);
-    } else {
-        glUniform1i(d.u.vertexColor, 1);
-    }
+    if (!m.Shader()) return;
+    GlProgram* prog = ApplyMaterial(m, false, texture, true);
+    if (!prog) return;
     // Immediate geometry is wound whichever way the caller likes.
     glDisable(GL_CULL_FACE);
     d.cache.cull = -1;
-    SetMatrix(d.u.viewProj, proj);
-    SetMatrix(d.u.model, modelview);
-    const glm::mat3 nm(1);
-    glUniformMatrix3fv(d.u.normalMat, 1, GL_FALSE, &nm[0][0]);
+    SetMatrix(prog->viewProj, proj);
+    prog->passSerial = 0;  // the camera's matrix goes back on its next use
     glBindVertexArray(d.immVao);
+    // Instance attributes stay disabled here: their constant values carry the matrices.
+    for (unsigned i = 0; i < 4; ++i) glVertexAttrib4fv(kModelAttrib + i, &modelview[i][0]);
     glBindBuffer(GL_ARRAY_BUFFER, d.immVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
     glDrawArrays(prim, 0, GLsizei(v.size()));
-    // Restore the pass matrix for the renderers that follow.
-    SetMatrix(d.u.viewProj, d.pass.proj * d.pass.view);
     d.cache.material = nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The renderer's GL side, private to the module: one program for every shader model,
-// render-state caching, mesh upload, targets and read-back.
+// The renderer's GL side, private to the module: programs per shader kind, render-state
+// caching, mesh upload, instanced drawing, targets and read-back.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -38,10 +38,16 @@ struct PassState {
 };
 void BeginPass(const PassState& pass);
 const PassState& CurrentPass();
-// Draws one sub-mesh; `projector` (world to projector clip space) switches to the
+struct DrawItem {
+    const Mesh* mesh;
+    int subMesh;
+    const Material* material;
+    const Mat4* model;
+};
+// Draws the items in order. Neighbours sharing mesh, sub-mesh and material go out as one
+// instanced draw. `projector` (world to projector clip space) switches to the
 // projected-texture pass.
-void DrawMesh(Mesh& mesh, int subMesh, const Mat4& model, const Material& material,
-              const Mat4* projector = nullptr);
+void DrawList(const std::vector<DrawItem>& items, const Mat4* projector = nullptr);
 
 struct ImmVertex {
     Vec3 pos;

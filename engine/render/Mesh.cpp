@@ -89,6 +89,27 @@ void Mesh::RecalculateBounds() {
     mBounds = engine::Bounds::FromMinMax(mn, mx);
 }
 
+void Mesh::SetLods(std::vector<Lod> lods) {
+    mLods = std::move(lods);
+    mLodVersion = mVersion;
+}
+
+const std::vector<Mesh::Lod>& Mesh::Lods() const {
+    static const std::vector<Lod> kNone;
+    return mLodVersion == mVersion ? mLods : kNone;
+}
+
+const Mesh& Mesh::ForPixelsPerUnit(float pixelsPerUnit) const {
+    const Mesh* pick = this;
+    for (const Lod& l : Lods()) {
+        if (!l.mesh || pixelsPerUnit > l.maxPixelsPerUnit ||
+            l.mesh->SubMeshCount() != SubMeshCount())
+            break;
+        pick = l.mesh.get();
+    }
+    return *pick;
+}
+
 void Mesh::MarkChanged() {
     RecalculateBounds();
     ++mVersion;

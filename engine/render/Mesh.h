@@ -25,7 +25,8 @@ public:
     // Unit-sized and centred: box and sphere of size 1, capsule 1 wide and 2 tall,
     // cylinder 1 wide and 2 tall, cone 1 wide and 1 tall, torus of outer radius 0.5,
     // plane 10 x 10 in XZ facing +Y, quad 1 x 1 in XY facing -Z (towards a default camera).
-    static std::shared_ptr<Mesh> Primitive(PrimitiveType type, int segments = 16);
+    // Curved shapes get `segments` rings and twice as many sides: 12 is smooth at yard scale.
+    static std::shared_ptr<Mesh> Primitive(PrimitiveType type, int segments = 12);
 
     std::string Name;
     std::vector<Vec3> vertices;
@@ -55,6 +56,19 @@ public:
     void MarkChanged();
     uint64_t Version() const { return mVersion; }
 
+    // Coarser stand-ins for when the mesh covers few pixels, finest first. Each one is good
+    // while one local unit of the mesh spans at most `maxPixelsPerUnit` screen pixels. Any
+    // later change to this mesh retires them, so an edited mesh never draws stale shapes.
+    struct Lod {
+        std::shared_ptr<Mesh> mesh;
+        float maxPixelsPerUnit = 0;
+    };
+    void SetLods(std::vector<Lod> lods);
+    // Empty once the mesh changed since SetLods.
+    const std::vector<Lod>& Lods() const;
+    // The coarsest stand-in good at `pixelsPerUnit`, else this mesh.
+    const Mesh& ForPixelsPerUnit(float pixelsPerUnit) const;
+
     // Renderer side.
     struct Gpu {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -67,6 +81,8 @@ private:
     engine::Bounds mBounds;
     bool mDynamic = false;
     uint64_t mVersion = 1;
+    std::vector<Lod> mLods;
+    uint64_t mLodVersion = 0;
     mutable Gpu mGpu;
 };
 

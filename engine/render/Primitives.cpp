@@ -64,12 +64,8 @@ void Disc(Builder& b, float y, float radius, int sides, float ny) {
     for (int s = 0; s < sides; ++s) b.Tri(centre, first + uint32_t(s), first + uint32_t(s) + 1);
 }
 
-}  // namespace
-
-std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type, int segments) {
-    auto mesh = std::make_shared<Mesh>();
+void Build(PrimitiveType type, int seg, const std::shared_ptr<Mesh>& mesh) {
     Builder b{*mesh};
-    const int seg = std::clamp(segments, 3, 128);
     switch (type) {
         case PrimitiveType::Box: {
             mesh->Name = "Cube";
@@ -183,6 +179,54 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type, int segments) {
         }
     }
     mesh->MarkChanged();
+}
+
+// How far (in local units) the facets of a curved shape built with `seg` stray from the
+// true surface at most. A quad curved both ways (sphere, torus) sags at its diagonal by
+// about the sum of its two edges' sagittas; a cylinder's side curves one way only.
+float FacetError(PrimitiveType type, int seg) {
+    const auto sagitta = [](float radius, int sides) {
+        return radius * (1 - std::cos(kPi / float(sides)));
+    };
+    switch (type) {
+        case PrimitiveType::Sphere:
+            return 2 * sagitta(0.5f, seg * 2);
+        case PrimitiveType::Capsule:  // built with an even count
+            return 2 * sagitta(0.5f, (seg + seg % 2) * 2);
+        case PrimitiveType::Cylinder:
+        case PrimitiveType::Cone:
+            return sagitta(0.5f, seg * 2);
+        case PrimitiveType::Torus:
+            return sagitta(0.5f, seg * 2) + sagitta(0.15f, seg);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type, int segments) {
+    const int seg = std::clamp(segments, 3, 128);
+    auto mesh = std::make_shared<Mesh>();
+    Build(type, seg, mesh);
+    if (FacetError(type, seg) <= 0) return mesh;
+    // Far away a fine sphere is mostly triangles smaller than a pixel, which a software
+    // rasteriser pays for dearly. Coarser copies stand in while their facets stay within a
+    // pixel of the true surface: below what an aliased edge wobbles by anyway.
+    constexpr float kMaxErrorPixels = 1.0f;
+    std::vector<Lod> lods;
+    size_t lastTris = mesh->triangles.size();
+    for (const int div : {2, 3, 4}) {
+        const int s = seg / div;
+        if (s < 3) break;
+        auto coarse = std::make_shared<Mesh>();
+        Build(type, s, coarse);
+        if (coarse->triangles.size() >= lastTris) continue;  // rounded up to the same shape
+        lastTris = coarse->triangles.size();
+        coarse->Name = mesh->Name;
+        lods.push_back({coarse, kMaxErrorPixels / FacetError(type, s)});
+    }
+    mesh->SetLods(std::move(lods));
     return mesh;
 }
 

@@ -50,7 +50,7 @@ bool BoxInFrustum(const std::array<Plane, 6>& planes, const Bounds& b) {
 
 struct Item {
     Renderer* renderer;
-    Mesh* mesh;
+    const Mesh* mesh;
     int subMesh;
     const Material* material;
     Mat4 model;
@@ -59,7 +59,27 @@ struct Item {
     float distance;
     Bounds bounds;
     int layer;
+    size_t order;  // position as listed
 };
+
+bool DepthSorted(const Material& m) {
+    const ShaderState& s = m.Shader() ? m.Shader()->State() : ShaderState{};
+    return s.zTest && s.zWrite && s.blend == BlendMode::Opaque;
+}
+
+// Per-camera lists kept between frames; one set per nesting level, since a camera may
+// render another from inside its own PreRender or PostRender.
+struct FrameScratch {
+    std::vector<Item> items;
+    std::vector<detail::DrawItem> draws;
+};
+int gDepth = 0;
+
+FrameScratch& ScratchAt(int depth) {
+    static std::vector<std::unique_ptr<FrameScratch>> pool;
+    while (pool.size() <= size_t(depth)) pool.push_back(std::make_unique<FrameScratch>());
+    return *pool[size_t(depth)];
+}
 
 const Material& DefaultMaterial() {
     static const std::shared_ptr<Material> m = Material::Create("Standard");
@@ -92,6 +112,17 @@ void RaiseOnComponents(GameObject& g, bool visible) {
 }
 
 }  // namespace
+
+Bounds RenderSystem::WorldBounds(const Bounds& local, const Mat4& m) {
+    // Transform the box's centre and the absolute axes for a tight world box.
+    const Vec3 c = Vec3(m * Vec4(local.center, 1));
+    const glm::mat3 a(m);
+    Vec3 e(0);
+    for (int i = 0; i < 3; ++i)
+        e[i] = std::abs(a[0][i]) * local.extents.x + std::abs(a[1][i]) * local.extents.y +
+               std::abs(a[2][i]) * local.extents.z;
+    return {c, e};
+}
 
 std::vector<Camera*>& RenderSystem::Cameras() {
     static std::vector<Camera*> v;
@@ -165,10 +196,22 @@ void RenderSystem::RenderCamera(Camera& cam) {
     World::Guard(&cam, "Camera.PreRender", [&] { cam.PreRender.Raise(cam); });
 
     const auto planes = FrustumPlanes(proj * view);
-    std::vector<Item> items;
-    items.reserve(Renderers().size());
+    FrameScratch& scratch = ScratchAt(gDepth++);
+    std::vector<Item>& items = scratch.items;
+    items.clear();
     auto distanceOf = [&](const Vec3& p) {
         return cam.Orthographic ? glm::dot(p - eye, forward) : glm::length(p - eye);
+    };
+    // Screen pixels one local unit may cover at its nearest: proj[1][1] is 1 / tan(fov / 2)
+    // (1 / half-height for orthographic), over the depth of the box's near side.
+    const float halfHeightPx = 0.5f * px.height * proj[1][1];
+    auto pixelsPerUnit = [&](const Bounds& b, const Mat4& model) {
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                      glm::length(Vec3(model[2]))});
+        float depth = 1;
+        if (!cam.Orthographic)
+            depth = std::max(glm::dot(b.center - eye, forward) - glm::length(b.extents), 1e-3f);
+        return halfHeightPx * scale / depth;
     };
     for (Renderer* r : Renderers()) {
         if (!r->IsActiveAndEnabled()) continue;
@@ -176,16 +219,19 @@ void RenderSystem::RenderCamera(Camera& cam) {
         if (!(cam.CullingMask & (1u << layer))) continue;
         Mesh* mesh = r->DrawMesh();
         if (!mesh) continue;
-        const Bounds b = r->Bounds();
+        // Asked once: a sprite rebuilds its quad on every DrawMesh call.
+        const Mat4 model = r->DrawMatrix();
+        const Bounds b = WorldBounds(mesh->Bounds(), model);
         if (!BoxInFrustum(planes, b)) continue;
         r->mSeenThisFrame = true;
-        const Mat4 model = r->DrawMatrix();
+        const Mesh* draw = mesh;
+        if (!mesh->Lods().empty()) draw = &mesh->ForPixelsPerUnit(pixelsPerUnit(b, model));
         const auto& mats = r->SharedMaterials();
         for (int i = 0; i < mesh->SubMeshCount(); ++i) {
             const Material* mat =
                 mats.empty() ? nullptr : mats[std::min(size_t(i), mats.size() - 1)].get();
             if (!mat) mat = &DefaultMaterial();
-            items.push_back({r, mesh, i, mat, model, mat->RenderQueue(), r->SortingOrder,
+            items.push_back({r, draw, i, mat, model, mat->RenderQueue(), r->SortingOrder,
                              distanceOf(b.center), b, layer});
         }
     }
@@ -204,30 +250,45 @@ void RenderSystem::RenderCamera(Camera& cam) {
                          {c, Vec3(0)},
                          q.layer});
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    for (size_t i = 0; i < items.size(); ++i) items[i].order = i;
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.queue > 2500) {
             if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-            return a.distance > b.distance;  // back to front
+            if (a.distance != b.distance) return a.distance > b.distance;  // back to front
+        } else {
+            if (a.material != b.material) return a.material < b.material;  // fewer state changes
+            // Same mesh next to each other draws as one instanced batch. Only where the depth
+            // test settles overlaps, so the order among them cannot show.
+            if (DepthSorted(*a.material)) {
+                if (a.mesh != b.mesh) return a.mesh < b.mesh;
+                if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+            }
         }
-        return a.material < b.material;  // fewer state changes
+        return a.order < b.order;  // as listed: stable without stable_sort's buffer
     });
 
     if (gl) {
-        for (const Item& it : items) detail::DrawMesh(*it.mesh, it.subMesh, it.model, *it.material);
+        std::vector<detail::DrawItem>& draws = scratch.draws;
+        draws.clear();
+        for (const Item& it : items) draws.push_back({it.mesh, it.subMesh, it.material, &it.model});
+        detail::DrawList(draws);
         // Projected decals: a second pass over the receivers inside each projector's box.
         for (Projector* p : Projector::All()) {
             if (!p->Material) continue;
             const Mat4 pvp = p->ViewProjection();
             const auto pplanes = FrustumPlanes(pvp);
+            draws.clear();
             for (const Item& it : items) {
                 if (!it.renderer || it.queue > 2500) continue;
                 if (p->IgnoreLayers & (1u << it.layer)) continue;
                 if (!BoxInFrustum(pplanes, it.bounds)) continue;
-                detail::DrawMesh(*it.mesh, it.subMesh, it.model, *p->Material, &pvp);
+                draws.push_back({it.mesh, it.subMesh, p->Material.get(), &it.model});
             }
+            detail::DrawList(draws, &pvp);
         }
     }
+    --gDepth;
 
     World::Guard(&cam, "Camera.PostRender", [&] { cam.PostRender.Raise(cam); });
     graphics_state::EndCamera();

@@ -26,6 +26,8 @@ struct RenderSystem {
     static void RenderAll();
     static void RenderCamera(Camera& cam);
     static Camera* Current();
+    // World box of a local box under `matrix`.
+    static Bounds WorldBounds(const Bounds& local, const Mat4& matrix);
     // Visibility bookkeeping for a renderer that is going away.
     static void Forget(Renderer& r);
 

@@ -141,15 +141,7 @@ engine::Bounds Renderer::Bounds() const {
     engine::Mesh* mesh = self->DrawMesh();
     const Mat4 m = DrawMatrix();
     if (!mesh) return {Vec3(m[3]), Vec3(0)};
-    const engine::Bounds local = mesh->Bounds();
-    // Transform the box's centre and the absolute axes for a tight world box.
-    const Vec3 c = Vec3(m * Vec4(local.center, 1));
-    const glm::mat3 a(m);
-    Vec3 e(0);
-    for (int i = 0; i < 3; ++i)
-        e[i] = std::abs(a[0][i]) * local.extents.x + std::abs(a[1][i]) * local.extents.y +
-               std::abs(a[2][i]) * local.extents.z;
-    return {c, e};
+    return RenderSystem::WorldBounds(mesh->Bounds(), m);
 }
 
 void Renderer::OnEnable() {

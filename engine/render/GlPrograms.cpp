@@ -1,0 +1,284 @@
+#include "engine/render/GlPrograms.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlHeaders.h"
+
+namespace engine::detail {
+
+namespace {
+
+// MODEL: 0 unlit, 1 lit, 2 hue shift, 3 colour cover, 4 projector.
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform vec4 uMainST;
+// Only what the fragment side reads: every interpolant costs set-up per triangle.
+#if LIT
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
+#if TEXTURED && MODEL != 4
+out vec2 vUv;
+#endif
+#if VERTEX_COLOR
+out vec4 vColor;
+#endif
+#if CLIPS > 0
+out vec2 vLocal;
+#endif
+#if MODEL == 4
+uniform mat4 uProjector;
+out vec4 vProj;
+#endif
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+#if LIT
+    vWorld = w.xyz;
+    // Inverse transpose up to scale: the cofactors, signed so mirroring keeps normals out.
+    mat3 m = mat3(aModel);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cof * aNormal * sign(dot(m[0], cof[0]));
+#endif
+#if TEXTURED && MODEL != 4
+    vUv = aUv * uMainST.xy + uMainST.zw;
+#endif
+#if VERTEX_COLOR
+    vColor = aColor;
+#endif
+#if CLIPS > 0
+    vLocal = aPos.xy;
+#endif
+#if MODEL == 4
+    vProj = uProjector * w;
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kFragment = R"(
+#if LIT
+in vec3 vWorld;
+in vec3 vNormal;
+#endif
+#if TEXTURED && MODEL != 4
+in vec2 vUv;
+#endif
+#if VERTEX_COLOR
+in vec4 vColor;
+#endif
+#if CLIPS > 0
+in vec2 vLocal;
+uniform vec4 uClipRange[3];
+uniform vec4 uClipArgs[3];
+#endif
+#if MODEL == 4
+in vec4 vProj;
+#endif
+out vec4 oColor;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform float uCutoff;
+uniform vec3 uAmbient;
+uniform vec4 uLightPos[4];
+uniform vec4 uLightColor[4];
+uniform float uHue;
+
+#if MODEL == 2
+vec3 RgbToHsv(vec3 c) {
+    vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
+    vec4 p = mix(vec4(c.bg, K.wz), vec4(c.gb, K.xy), step(c.b, c.g));
+    vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
+    float d = q.x - min(q.w, q.y);
+    float e = 1.0e-10;
+    return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
+}
+vec3 HsvToRgb(vec3 c) {
+    vec3 p = abs(fract(c.xxx + vec3(1.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
+    return c.z * mix(vec3(1.0), clamp(p - 1.0, 0.0, 1.0), c.y);
+}
+#endif
+#if LIT
+// Directional lights come first in the arrays, then point lights; the counts are fixed
+// per program so the loops unroll.
+vec3 Lighting(vec3 n, vec3 p) {
+    vec3 sum = uAmbient;
+#if DIR_LIGHTS > 0
+    for (int i = 0; i < DIR_LIGHTS; ++i)
+        sum += uLightColor[i].rgb * max(dot(n, uLightPos[i].xyz), 0.0);
+#endif
+#if POINT_LIGHTS > 0
+    for (int j = 0; j < POINT_LIGHTS; ++j) {
+        int i = DIR_LIGHTS + j;
+        vec3 d = uLightPos[i].xyz - p;
+        float dist = length(d);
+        vec3 L = d / max(dist, 1e-5);
+        float k = clamp(1.0 - dist / max(uLightColor[i].a, 1e-5), 0.0, 1.0);
+        sum += uLightColor[i].rgb * max(dot(n, L), 0.0) * (k * k);
+    }
+#endif
+    return sum;
+}
+#endif
+void main() {
+    vec4 c;
+#if MODEL == 3
+    c = uColor;
+#elif MODEL == 4
+    vec3 p = vProj.xyz / vProj.w;
+    if (abs(p.x) > 1.0 || abs(p.y) > 1.0 || p.z < -1.0 || p.z > 1.0) discard;
+#if TEXTURED
+    c = texture(uTex, p.xy * 0.5 + 0.5) * uColor;
+#else
+    c = uColor;
+#endif
+#else
+#if TEXTURED
+    vec4 tex = texture(uTex, vUv);
+#else
+    vec4 tex = vec4(1.0);
+#endif
+    c = tex * uColor;
+#if MODEL == 2
+    float f = clamp(uHue, 0.0, 1.0);
+    vec3 hsv = RgbToHsv(tex.rgb);
+    vec3 tint = RgbToHsv(uColor.rgb);
+    vec3 shifted = HsvToRgb(vec3(tint.x, max(hsv.y, tint.y * 0.6), hsv.z));
+    c = vec4(mix(tex.rgb, shifted, f), tex.a * uColor.a);
+#endif
+#if LIT
+    c.rgb *= Lighting(normalize(vNormal), vWorld);
+#endif
+#endif
+#if VERTEX_COLOR
+    c *= vColor;
+#endif
+#if CLIPS > 0
+    for (int i = 0; i < CLIPS; ++i) {
+        vec2 cp = vLocal * uClipRange[i].zw + uClipRange[i].xy;
+#if SOFT_CLIP
+        vec2 f = (vec2(1.0) - abs(cp)) * uClipArgs[i].xy;
+        c.a *= clamp(min(f.x, f.y), 0.0, 1.0);
+#else
+        if (abs(cp.x) > 1.0 || abs(cp.y) > 1.0) discard;
+#endif
+    }
+    if (c.a <= 0.0) discard;
+#endif
+#if ALPHA_TEST
+    if (c.a < uCutoff) discard;
+#endif
+    oColor = c;
+}
+)";
+
+GLuint Compile(GLenum type, const std::string& header, const char* body) {
+    const GLuint s = glCreateShader(type);
+    const char* parts[] = {header.c_str(), body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::ErrorF("Shader compile failed: {}", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const ProgramKey& k) {
+    const bool lit = k.model == ShaderModel::Lit || k.model == ShaderModel::HueShift;
+    const std::string header =
+        "#version 330 core\n#define MODEL " + std::to_string(int(k.model)) + "\n#define LIT " +
+        (lit ? "1" : "0") + "\n#define CLIPS " + std::to_string(k.clipRects) +
+        "\n#define SOFT_CLIP " + (k.softClip ? "1" : "0") + "\n#define VERTEX_COLOR " +
+        (k.vertexColor ? "1" : "0") + "\n#define ALPHA_TEST " + (k.alphaTest ? "1" : "0") +
+        "\n#define TEXTURED " + (k.textured ? "1" : "0") + "\n#define DIR_LIGHTS " +
+        std::to_string(k.dirLights) + "\n#define POINT_LIGHTS " + std::to_string(k.pointLights) +
+        "\n";
+    const GLuint vs = Compile(GL_VERTEX_SHADER, header, kVertex);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kFragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::ErrorF("Shader link failed: {}", log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
+
+uint32_t ProgramCache::Index(const ProgramKey& k) {
+    uint32_t i = uint32_t(k.model);
+    i = i * 4 + uint32_t(std::clamp(k.clipRects, 0, 3));
+    i = i * 2 + (k.softClip ? 1 : 0);
+    i = i * 2 + (k.vertexColor ? 1 : 0);
+    i = i * 2 + (k.alphaTest ? 1 : 0);
+    i = i * 2 + (k.textured ? 1 : 0);
+    i = i * 5 + uint32_t(std::clamp(k.dirLights, 0, 4));
+    i = i * 5 + uint32_t(std::clamp(k.pointLights, 0, 4));
+    return i;
+}
+
+GlProgram* ProgramCache::Get(const ProgramKey& key) {
+    // Fold keys that compile to the same program.
+    ProgramKey k = key;
+    if (k.clipRects == 0) k.softClip = true;
+    if (k.model == ShaderModel::ColorCover) k.textured = false;
+    if (k.model != ShaderModel::Lit && k.model != ShaderModel::HueShift)
+        k.dirLights = k.pointLights = 0;
+    Slot& slot = mSlots[Index(k)];
+    if (slot.tried) return slot.program.name ? &slot.program : nullptr;
+    slot.tried = true;
+    const GLuint p = Link(k);
+    if (!p) return nullptr;
+    GlProgram& g = slot.program;
+    g.name = p;
+    auto loc = [&](const char* n) { return glGetUniformLocation(p, n); };
+    g.viewProj = loc("uViewProj");
+    g.mainST = loc("uMainST");
+    g.projector = loc("uProjector");
+    g.color = loc("uColor");
+    g.cutoff = loc("uCutoff");
+    g.clipRange = loc("uClipRange");
+    g.clipArgs = loc("uClipArgs");
+    g.ambient = loc("uAmbient");
+    g.lightPos = loc("uLightPos");
+    g.lightColor = loc("uLightColor");
+    g.hue = loc("uHue");
+    glUseProgram(p);
+    glUniform1i(loc("uTex"), 0);
+    return &g;
+}
+
+void ProgramCache::Release() {
+    for (auto& [index, slot] : mSlots)
+        if (slot.program.name) glDeleteProgram(slot.program.name);
+    mSlots.clear();
+}
+
+}  // namespace engine::detail
