@@ -6,8 +6,8 @@
 #include "engine/platform/Platform.h"
 
 namespace {
-// The game's pages are not in yet; the demo scene stands in for the first one.
-constexpr const char* kFirstScene = "Demo";
+// The first scene holds the application object, which plays the splash and opens the title.
+constexpr const char* kFirstScene = "Launch";
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@ set(cases
     "2|unknown option|--bogus"
     "2|--window|--headless,--window,12"
     "2|bad.txt:2: unknown command 'fly'|--headless,--script,${WORK}/bad.txt"
-    "1|fails.txt:2: expect scene Elsewhere: the active scene is 'Demo'|--headless,--script,${WORK}/fails.txt"
+    "1|fails.txt:2: expect scene Elsewhere: the active scene is 'Demo'|--headless,--scene,Demo,--script,${WORK}/fails.txt"
     "2|no scene 'Nowhere'|--headless,--scene,Nowhere,--frames,1")
 foreach(c ${cases})
     string(REPLACE "|" ";" parts "${c}")

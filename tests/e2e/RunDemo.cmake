@@ -8,6 +8,7 @@ if(XVFB)
 else()
     set(launch ${GAME} --headless)
 endif()
+set(launch ${launch} --scene Demo)
 execute_process(
     COMMAND ${launch} --script ${SCRIPT} --data-dir ${WORK}/data --shots-dir ${WORK}/out
         --seed 7 --dump-state ${WORK}/final.json

@@ -1,0 +1,196 @@
+#include "framework/app/LoadingScene.h"
+
+#include <fmt/format.h>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UIPanel.h"
+#include "framework/app/AppHooks.h"
+#include "framework/app/PBase.h"
+#include "game_model/AniTags.h"
+#include "game_model/Animal.h"
+#include "game_model/GameManager.h"
+
+ENGINE_REGISTER(LoadingScene)
+ENGINE_REGISTER(LoadingBlankScene)
+
+namespace {
+
+engine::GameObject* FindInAllChildren(engine::GameObject* parent, std::string_view name) {
+    if (parent == nullptr) return nullptr;
+    for (const auto& c : parent->Children())
+        if (c->Name() == name) return c.get();
+    for (const auto& c : parent->Children())
+        if (auto* found = FindInAllChildren(c.get(), name)) return found;
+    return nullptr;
+}
+
+// Scene names come from tables and callers; only a plain name may become a file name.
+bool IsPlainSceneName(std::string_view name) {
+    if (name.size() > 128) return false;
+    for (const char ch : name) {
+        const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                        (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' || ch == ' ';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void LoadingScene::Describe(engine::TypeBuilder<LoadingScene>& t) {
+    t.Setting("Shader", &LoadingScene::mShader)
+        .Method("LoadNextScene", &LoadingScene::LoadNextScene)
+        .Method("LoadNextSceneAsync", &LoadingScene::LoadNextSceneAsync)
+        .Method("CheckLoadProgress", &LoadingScene::CheckLoadProgress)
+        .Method("LoadComplete", &LoadingScene::LoadComplete)
+        .Method("ReleaseSelf", &LoadingScene::ReleaseSelf);
+}
+
+bool LoadingScene::GotoScene(const std::string& toSceneKey) {
+    if (toSceneKey.empty()) {
+        engine::Log::Error("LoadingScene.GotoScene: no scene name, the switch is refused.");
+        return false;
+    }
+    if (!IsPlainSceneName(toSceneKey)) {
+        engine::Log::Error("LoadingScene.GotoScene(" + toSceneKey +
+                           "): not a scene name, the switch is refused.");
+        return false;
+    }
+    if (PBase::IsLoading) {
+        engine::Log::Warning("LoadingScene.GotoScene(" + toSceneKey +
+                             "): a page switch is running, this one is ignored.");
+        return false;
+    }
+    if (!engine::SceneManager::SceneExists(toSceneKey)) {
+        engine::Log::Error("LoadingScene.GotoScene(" + toSceneKey +
+                           "): there is no such scene, the switch is refused.");
+        return false;
+    }
+    if (!engine::SceneManager::SceneExists(kOverlayScene)) {
+        engine::Log::Error("LoadingScene.GotoScene: the overlay scene is missing.");
+        return false;
+    }
+    AppHooks::HideAds();
+    ToNextScene = toSceneKey;
+    const engine::Scene* active = engine::SceneManager::GetActiveScene();
+    sFromScene = active != nullptr ? active->Name() : "";
+    PBase::IsLoading = true;
+    engine::SceneManager::LoadScene(kOverlayScene, engine::LoadSceneMode::Additive);
+    if (engine::GameObject* qv = engine::GameObject::Find("_QvLibraryVantor_"))
+        qv->GetTransform().SetParent(nullptr);
+    return true;
+}
+
+void LoadingScene::Awake() {
+    sCurrent = this;
+    mPanel = GetComponent<engine::UIPanel>();
+    if (mPanel) mPanel->SetAlpha(0);
+    InitAni();
+}
+
+void LoadingScene::OnDestroy() {
+    // An overlay torn down by anything but ReleaseSelf must not leave the game locked.
+    if (sCurrent.Get() == this) PBase::IsLoading = false;
+}
+
+void LoadingScene::InitAni() {
+    AnimalPos = FindInAllChildren(&GetGameObject(), "AnimalPos");
+    if (!AnimalPos) return;
+    const int key = game_model::GameManager::Instance().SelectedAniKey;
+    game_model::Animal* ani = game_model::Animal::Replace(key, AnimalPos.Get(), true, 1);
+    if (ani == nullptr) return;
+    mAnimal = ani;
+    const std::string run = ani->mAniTags ? ani->mAniTags->AniRun : std::string("A_run");
+    ani->PlayAnimation(run, engine::WrapMode::Loop, 0.6f, 0.9f);
+    if (!mShader.empty())
+        for (engine::Renderer* r :
+             ani->GetGameObject().GetComponentsInChildren<engine::Renderer>(true))
+            r->SetShaderName(mShader);
+}
+
+game_model::Animal* LoadingScene::RunningPuppy() const {
+    return mAnimal.Get();
+}
+
+void LoadingScene::Start() {
+    engine::GameObject::DontDestroyOnLoad(&GetGameObject());
+    FadeTo(1, &LoadingScene::LoadNextScene);
+}
+
+void LoadingScene::FadeTo(float alpha, void (LoadingScene::*then)()) {
+    engine::Ref<LoadingScene> self(this);
+    auto done = [self, then] {
+        if (self) (self.Get()->*then)();
+    };
+    engine::UIPanel* panel = mPanel.Get();
+    if (panel == nullptr) {
+        // Nothing to fade: keep the timing all the same.
+        engine::Tweens::To<float>([] { return 0.0f; }, [](float) {}, 1.0f, FADE_TIME)
+            .SetTarget(this)
+            .OnComplete(done);
+        return;
+    }
+    engine::Tweens::To<float>([panel] { return panel->Alpha(); },
+                              [panel](float a) { panel->SetAlpha(a); }, alpha, FADE_TIME)
+        .SetTarget(panel)
+        .OnComplete(done);
+}
+
+void LoadingScene::LoadNextScene() {
+    m_startLoadingTime = engine::Time::RealtimeSinceStartup();
+    engine::SceneManager::LoadScene(kBlankScene);
+    Invoke("LoadNextSceneAsync", kBlankHold);
+}
+
+void LoadingScene::LoadNextSceneAsync() {
+    engine::Log::Info("Start Load Scene Async.");
+    if (ToNextScene.empty()) return;
+    m_asyncLoading = engine::SceneManager::LoadSceneAsync(ToNextScene);
+    InvokeRepeating("CheckLoadProgress", kProgressPoll, kProgressPoll);
+    ToNextScene.clear();
+}
+
+void LoadingScene::CheckLoadProgress() {
+    if (!m_asyncLoading) return;
+    if (!m_asyncLoading->IsDone()) {
+        engine::Log::Info(fmt::format("Loading Scene Async:{}", m_asyncLoading->Progress()));
+        return;
+    }
+    if (m_asyncLoading->Failed()) {
+        if (!mReturning && !sFromScene.empty() && sFromScene != kBlankScene &&
+            engine::SceneManager::SceneExists(sFromScene)) {
+            engine::Log::Error("LoadingScene: the page did not load, going back to " + sFromScene);
+            mReturning = true;
+            m_asyncLoading = engine::SceneManager::LoadSceneAsync(sFromScene);
+            return;
+        }
+        engine::Log::Error("LoadingScene: no page could be loaded, the overlay comes down.");
+    }
+    engine::Log::Info("Loading Scene Async Done.");
+    CancelInvoke("CheckLoadProgress");
+    float wait = m_startLoadingTime + LOADING_MIN_TIME - engine::Time::RealtimeSinceStartup();
+    if (wait < 0) wait = 0;
+    Invoke("LoadComplete", wait);
+}
+
+void LoadingScene::LoadComplete() {
+    FadeTo(0, &LoadingScene::ReleaseSelf);
+}
+
+void LoadingScene::ReleaseSelf() {
+    sCurrent = nullptr;
+    engine::Object::DestroyImmediate(&GetGameObject());
+    PBase::IsLoading = false;
+    AppHooks::ShowBanner();
+}
+
+void LoadingBlankScene::Start() {
+    engine::Log::Info("Loading Blank Scene: release resources.");
+    engine::Resources::UnloadUnusedAssets();
+}

@@ -1,0 +1,189 @@
+// A page switch between two test pages, played headless frame by frame.
+#include <gtest/gtest.h>
+
+#include "engine/scene/SceneModule.h"
+#include "engine/ui/UI.h"
+#include "game_model/Animal.h"
+#include "game_model/GameManager.h"
+#include "tests/e2e/framework/SwitchPages.h"
+
+ENGINE_REGISTER(SwitchTestPage)
+ENGINE_REGISTER(TouchProbe)
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+using PageSwitch = SwitchHost;
+
+TEST_F(PageSwitch, FollowsTheOverlayTimeline) {
+    auto& host = Start("TestPageA");
+    host.Seconds(0.5f);
+    ASSERT_EQ(SwitchTestPage::Of("init").size(), 1u);
+    ASSERT_NE(Page(), nullptr);
+
+    const double t0 = engine::Time::TimeSinceStart();
+    Page()->GotoScene("TestPageB", "LoadingScene");
+    EXPECT_TRUE(PBase::IsLoading);
+    EXPECT_TRUE(Page()->mEventMask->GetGameObject().ActiveSelf())
+        << "the leaving page takes no touch";
+
+    host.Frames(1);
+    LoadingScene* overlay = LoadingScene::Current();
+    ASSERT_NE(overlay, nullptr) << "the overlay is up from the next frame";
+    ASSERT_NE(overlay->RunningPuppy(), nullptr);
+    EXPECT_EQ(overlay->RunningPuppy()->Key(), game_model::GameManager::Instance().SelectedAniKey);
+    const engine::Ref<game_model::Animal> puppy(overlay->RunningPuppy());
+
+    // Per frame: the overlay's alpha, and when the puppy and the overlay went.
+    double fadeOutStart = -1, gone = -1, puppyGone = -1;
+    float lastAlpha = 0;
+    for (int i = 0; i < 6 * 60 && gone < 0; ++i) {
+        host.Frames(1);
+        const double now = engine::Time::TimeSinceStart();
+        if (!puppy && puppyGone < 0) puppyGone = now;
+        LoadingScene* o = LoadingScene::Current();
+        if (o == nullptr) {
+            gone = now;
+            break;
+        }
+        const float alpha = o->GetComponent<engine::UIPanel>()->Alpha();
+        if (lastAlpha >= 1.0f && alpha < 1.0f && fadeOutStart < 0) fadeOutStart = now;
+        lastAlpha = alpha;
+    }
+    ASSERT_GT(gone, 0) << "the overlay released itself";
+    host.Seconds(0.35f);
+    EXPECT_FALSE(PBase::IsLoading);
+    EXPECT_EQ(ActiveScene(), "TestPageB");
+
+    const auto destroys = SwitchTestPage::Of("destroy");
+    ASSERT_EQ(destroys.size(), 1u);
+    EXPECT_EQ(destroys[0].page, "TestPageA");
+    EXPECT_NEAR(destroys[0].time - t0, 1.0, 4 * kFrame)
+        << "the old page goes once the fade-in ends";
+
+    const auto awakes = SwitchTestPage::Of("awake");
+    const auto starts = SwitchTestPage::Of("start");
+    const auto inits = SwitchTestPage::Of("init");
+    ASSERT_EQ(awakes.size(), 2u);
+    ASSERT_EQ(starts.size(), 2u);
+    ASSERT_EQ(inits.size(), 2u);
+    EXPECT_EQ(awakes[1].page, "TestPageB");
+    EXPECT_GE(awakes[1].time - t0, 1.3 - 2 * kFrame)
+        << "the load starts 0.3 s after the blank scene";
+    // The new page had its first frame under the overlay, blocked, before the fade-out.
+    EXPECT_TRUE(starts[1].loading);
+    EXPECT_TRUE(starts[1].overlay);
+    EXPECT_TRUE(starts[1].maskActive);
+    EXPECT_LT(starts[1].time, fadeOutStart);
+    // A fast load still holds until 0.6 s after the blank scene; the fade-out takes 1 s.
+    EXPECT_GE(fadeOutStart - t0, 1.6 - 2 * kFrame);
+    EXPECT_NEAR(gone - fadeOutStart, 1.0, 3 * kFrame);
+    EXPECT_GE(gone - t0, 2.3 - 2 * kFrame);
+    // The puppy runs until the overlay itself goes.
+    EXPECT_NEAR(puppyGone, gone, kFrame / 2);
+    // InitGame only once the overlay has gone, at the next 0.3 s poll.
+    EXPECT_FALSE(inits[1].loading);
+    EXPECT_FALSE(inits[1].overlay);
+    EXPECT_GE(inits[1].time, gone);
+    EXPECT_LE(inits[1].time - gone, 0.3 + 2 * kFrame);
+    EXPECT_FALSE(Page()->mEventMask->GetGameObject().ActiveSelf());
+}
+
+// Every request that cannot end well is refused before the overlay comes up: the page
+// stays, keeps its touches and no switch is left running.
+TEST_F(PageSwitch, RefusedRequestsLeaveThePageAsItWas) {
+    struct Case {
+        const char* target;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"", "no scene name"},
+        {"Nowhere", "there is no such scene"},
+        {"../scenes/TestPageB", "not a scene name"},
+    };
+    auto& host = Start("TestPageA");
+    host.Seconds(0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        engine::LogCapture log;
+        Page()->GotoScene(c.target, "LoadingScene");
+        EXPECT_FALSE(PBase::IsLoading);
+        host.Frames(2);
+        EXPECT_EQ(LoadingScene::Current(), nullptr);
+        EXPECT_EQ(ActiveScene(), "TestPageA");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+        auto* probe = host.Find("UI Root/Probe")->GetComponent<TouchProbe>();
+        const int before = probe->Clicks;
+        ASSERT_TRUE(host.Tap("@UI Root/Probe").Ok());
+        EXPECT_EQ(probe->Clicks, before + 1) << "the page still takes touches";
+    }
+    EXPECT_EQ(SwitchTestPage::Of("destroy").size(), 0u);
+}
+
+TEST_F(PageSwitch, SecondRequestWhileOneRunsIsIgnored) {
+    auto& host = Start("TestPageA");
+    host.Seconds(0.5f);
+    ASSERT_TRUE(LoadingScene::GotoScene("TestPageB"));
+    host.Seconds(0.5f);
+    engine::LogCapture log;
+    EXPECT_FALSE(LoadingScene::GotoScene("TestPageMain"));
+    EXPECT_TRUE(log.Contains("a page switch is running"));
+    RunUntilIdle();
+    EXPECT_EQ(ActiveScene(), "TestPageB");
+    for (const auto& m : SwitchTestPage::Marks) {
+        EXPECT_NE(m.page, "TestPageMain");
+    }
+}
+
+TEST_F(PageSwitch, ATargetThatFailsToBuildComesBackToThePage) {
+    auto& host = Start("TestPageA");
+    host.Seconds(0.5f);
+    engine::LogCapture log;
+    ASSERT_TRUE(LoadingScene::GotoScene("TestPageBroken"));
+    RunUntilIdle();
+    EXPECT_FALSE(PBase::IsLoading);
+    EXPECT_EQ(LoadingScene::Current(), nullptr);
+    EXPECT_EQ(ActiveScene(), "TestPageA");
+    EXPECT_TRUE(log.Contains("going back to TestPageA"));
+    host.Seconds(0.4f);
+    EXPECT_EQ(SwitchTestPage::Of("init").size(), 2u) << "the page came back and started again";
+}
+
+// The back key goes to "Main" from pages other than the home world, only while no switch
+// runs. "Main" is no scene of this build yet, so that switch is refused and the page stays.
+TEST_F(PageSwitch, BackKeyRules) {
+    struct Case {
+        const char* scene;
+        bool duringSwitch;
+        bool asksForMain;
+    };
+    const Case cases[] = {
+        {"TestPageA", false, true},
+        {"TestPageB", false, true},
+        {"TestPageMain", false, false},
+        {"TestPageA", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + (c.duringSwitch ? " during a switch" : ""));
+        auto& host = Start(c.scene);
+        host.Seconds(0.5f);
+        if (c.duringSwitch) {
+            ASSERT_TRUE(LoadingScene::GotoScene("TestPageB"));
+        }
+        engine::LogCapture log;
+        ASSERT_TRUE(host.Key("back").Ok());
+        host.Frames(2);
+        EXPECT_EQ(log.Contains("LoadingScene.GotoScene(Main)"), c.asksForMain);
+        if (c.duringSwitch) {
+            RunUntilIdle();
+            EXPECT_EQ(ActiveScene(), "TestPageB");
+        } else {
+            EXPECT_FALSE(PBase::IsLoading);
+            EXPECT_EQ(ActiveScene(), c.scene);
+            EXPECT_FALSE(Page()->mEventMask->GetGameObject().ActiveSelf());
+        }
+    }
+}
+
+}  // namespace

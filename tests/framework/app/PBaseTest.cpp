@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UI.h"
+#include "framework/app/AppHooks.h"
+#include "framework/app/PBase.h"
+#include "game_model/tables/SoundTemplate.h"
+
+namespace {
+
+class TestPage : public PBase {
+    ENGINE_COMPONENT(TestPage, PBase)
+public:
+    PageNumber Page = PageNumber::None;
+    int inits = 0, destroys = 0;
+    PageNumber GetPageNum() const override { return Page; }
+    void InitGame() override { ++inits; }
+    void SuperDestroy() override { ++destroys; }
+};
+
+// A page scene as the pages have it: "UI Root" with its UI camera and bottom-left anchor.
+struct PageFixture : testing::Test {
+    engine::World w;
+    engine::GameObject* uiRoot = nullptr;
+    engine::Camera* uiCam = nullptr;
+    std::vector<std::string> music;
+    int effectStops = 0, captures = 0;
+    std::function<void()> pendingCapture;
+
+    void SetUp() override {
+        PBase::IsLoading = false;
+        engine::Tweens::Init();
+        uiRoot = engine::GameObject::Create("UI Root");
+        uiRoot->AddComponent<engine::UIRoot>();
+        auto* cam = engine::GameObject::Create("Camera", &uiRoot->GetTransform());
+        uiCam = cam->AddComponent<engine::Camera>();
+        cam->AddComponent<engine::UICamera>();
+        engine::GameObject::Create("Screen_BottomLeft", &uiRoot->GetTransform());
+        AppHooks::MusicHook = [this](const std::string& clip, float) { music.push_back(clip); };
+        AppHooks::StopAllEffectHook = [this] { ++effectStops; };
+        AppHooks::CaptureHook = [this](engine::GameObject*, std::function<void()> done) {
+            ++captures;
+            pendingCapture = std::move(done);
+        };
+    }
+    void TearDown() override {
+        AppHooks::MusicHook = nullptr;
+        AppHooks::StopAllEffectHook = nullptr;
+        AppHooks::CaptureHook = nullptr;
+        PBase::IsLoading = false;
+    }
+    TestPage* MakePage(PBase::PageNumber page = PBase::PageNumber::None) {
+        auto* go = engine::GameObject::Create("Page");
+        go->SetActive(false);
+        auto* p = go->AddComponent<TestPage>();
+        p->Page = page;
+        go->SetActive(true);
+        return p;
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < int(seconds / 0.02f + 0.5f); ++i) w.Tick(0.02f);
+    }
+    bool Blocked(const TestPage* p) const {
+        return p->mEventMask && p->mEventMask->GetGameObject().ActiveSelf();
+    }
+};
+
+TEST_F(PageFixture, GameStartsAtTheFirstPollOnceNoSwitchRuns) {
+    TestPage* page = MakePage();
+    ASSERT_TRUE(page->mEventMask);
+    EXPECT_EQ(page->mEventMask->GetGameObject().Name(), "Event Mask");
+    EXPECT_EQ(page->mEventMask->Depth(), 999);
+    EXPECT_TRUE(Blocked(page));
+    Run(0.28f);
+    EXPECT_EQ(page->inits, 0);
+    Run(0.04f);
+    EXPECT_EQ(page->inits, 1);
+    EXPECT_FALSE(Blocked(page));
+    Run(2);
+    EXPECT_EQ(page->inits, 1) << "InitGame runs once";
+}
+
+TEST_F(PageFixture, AHangingSwitchKeepsThePageWaitingAndBlocked) {
+    PBase::IsLoading = true;
+    TestPage* page = MakePage();
+    Run(3);
+    EXPECT_EQ(page->inits, 0);
+    EXPECT_TRUE(Blocked(page));
+    PBase::IsLoading = false;
+    Run(0.3f);
+    EXPECT_EQ(page->inits, 1);
+    EXPECT_FALSE(Blocked(page));
+}
+
+TEST_F(PageFixture, FirstFramePlacesTheUIAndItsCamera) {
+    for (auto* cam : engine::UICamera::List()) cam->AllowMultiTouch = true;
+    MakePage();
+    for (auto* cam : engine::UICamera::List()) EXPECT_FALSE(cam->AllowMultiTouch);
+    w.Tick(0.02f);
+    EXPECT_EQ(uiRoot->GetTransform().LocalPosition(), engine::Vec3(90, 90, 0));
+    EXPECT_FLOAT_EQ(uiCam->NearClipPlane, -10);
+    EXPECT_FLOAT_EQ(uiCam->FarClipPlane, 10);
+}
+
+TEST_F(PageFixture, BackgroundMusicByPage) {
+    using P = PBase::PageNumber;
+    const std::pair<P, const char*> cases[] = {
+        {P::Main, "Common:Bg001"}, {P::P004, "Common:Bg001"}, {P::P007, "Common:Bg001"},
+        {P::None, "Common:Bg001"}, {P::P001, "Common:Bg002"}, {P::P002, "Common:Bg003"},
+        {P::P003, "Common:Bg003"}, {P::P008, nullptr},        {P::DressUp, nullptr},
+    };
+    for (const auto& [page, key] : cases) {
+        SCOPED_TRACE(std::string(game_model::PageName(page)));
+        music.clear();
+        effectStops = 0;
+        auto* p = MakePage(page);
+        w.Tick(0.02f);
+        EXPECT_GE(effectStops, 1) << "effects stop on every page";
+        if (key == nullptr) {
+            EXPECT_TRUE(music.empty()) << "the previous music goes on";
+        } else {
+            const auto* row = game_model::SoundTemplate::Tem(key);
+            ASSERT_NE(row, nullptr);
+            ASSERT_EQ(music.size(), 1u);
+            EXPECT_EQ(music[0], "Audio/" + row->Name);
+        }
+        engine::Object::DestroyImmediate(&p->GetGameObject());
+    }
+}
+
+TEST_F(PageFixture, DestructionStopsTweensAndEffectsThenCallsTheHook) {
+    TestPage* page = MakePage();
+    w.Tick(0.02f);
+    auto* spinner = engine::GameObject::Create("Spinner");
+    const auto tween = engine::Tweens::LocalMove(spinner->GetTransform(), engine::Vec3(100), 5);
+    Run(0.1f);
+    effectStops = 0;
+    engine::Object::DestroyImmediate(&page->GetGameObject());
+    EXPECT_EQ(page->destroys, 1);
+    EXPECT_EQ(effectStops, 1);
+    EXPECT_FALSE(tween.IsActive());
+}
+
+TEST_F(PageFixture, PhotoClicksWithinTheDelayGiveOneCapture) {
+    TestPage* page = MakePage();
+    auto* ads = engine::GameObject::Create("AdsMask", &uiRoot->GetTransform());
+    Run(0.4f);
+    ASSERT_FALSE(Blocked(page));
+    page->OnClickTakePhoto();
+    Run(0.1f);
+    page->OnClickTakePhoto();
+    EXPECT_TRUE(Blocked(page));
+    Run(0.1f);
+    EXPECT_EQ(captures, 0) << "the second click restarted the delay";
+    Run(0.1f);
+    EXPECT_EQ(captures, 1);
+    EXPECT_FALSE(ads->ActiveSelf()) << "the ad cover is out of the picture";
+    EXPECT_TRUE(Blocked(page));
+    Run(0.5f);
+    EXPECT_EQ(captures, 1);
+    pendingCapture();
+    EXPECT_TRUE(ads->ActiveSelf());
+    EXPECT_FALSE(Blocked(page));
+}
+
+// Local and world targets differ once the object has a moved parent.
+TEST_F(PageFixture, MoveToDestinationWaitsItsDelayThenLandsOnce) {
+    TestPage* page = MakePage();
+    for (const bool isLocal : {true, false}) {
+        SCOPED_TRACE(isLocal ? "local" : "world");
+        auto* parent = engine::GameObject::Create("Parent");
+        parent->GetTransform().SetPosition(engine::Vec3(10, 0, 0));
+        auto* target = engine::GameObject::Create("Target", &parent->GetTransform());
+        int done = 0;
+        page->MoveToDestination(&target->GetTransform(), 0.5f, isLocal, engine::Vec3(0, 5, 0),
+                                engine::Vec3(0, 90, 0), 0.3f, engine::Ease::Linear,
+                                [&] { ++done; });
+        Run(0.26f);
+        EXPECT_EQ(target->GetTransform().LocalPosition(), engine::Vec3(0)) << "still waiting";
+        Run(0.6f);
+        EXPECT_EQ(done, 1);
+        const engine::Vec3 at =
+            isLocal ? target->GetTransform().LocalPosition() : target->GetTransform().Position();
+        EXPECT_NEAR(glm::distance(at, engine::Vec3(0, 5, 0)), 0, 1e-3);
+        EXPECT_NEAR(target->GetTransform().EulerAngles().y, 90, 1e-2);
+        engine::Object::DestroyImmediate(parent);
+    }
+}
+
+TEST_F(PageFixture, PageWithoutUIRootStillStarts) {
+    engine::Object::DestroyImmediate(uiRoot);
+    engine::LogCapture log;
+    TestPage* page = MakePage();
+    EXPECT_TRUE(log.Contains("no UI Root"));
+    Run(0.32f);
+    EXPECT_EQ(page->inits, 1);
+}
+
+}  // namespace
+
+ENGINE_REGISTER(TestPage)
