@@ -100,7 +100,13 @@ void BM_LitSceneFrame(benchmark::State& state) {
         }
         WidgetScene s(false, int(state.range(0)));
         for (int i = 0; i < 3; ++i) w.Tick(0.016f);
-        for (auto _ : state) w.Tick(0.016f);
+        // Reading one pixel waits for the GPU, so the figure is the whole frame.
+        auto probe = Texture::Create(1, 1);
+        for (auto _ : state) {
+            w.Tick(0.016f);
+            probe->ReadPixels({640, 360, 1, 1}, 0, 0);
+            benchmark::DoNotOptimize(probe->RawPixels().data());
+        }
     }
     Display::Close();
 }
