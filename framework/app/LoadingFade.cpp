@@ -1,4 +1,5 @@
 #include "framework/app/LoadingFade.h"
+#include "framework/util/ToolUtils.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/render/Material.h"
@@ -8,25 +9,12 @@ ENGINE_REGISTER(LoadingFade)
 ENGINE_REGISTER(LoadingFade01)
 ENGINE_REGISTER(LoadingCameraFade)
 
-namespace {
-
-engine::GameObject* FindInAllChildren(const engine::GameObject* parent, std::string_view name) {
-    if (parent == nullptr) return nullptr;
-    for (const auto& c : parent->Children())
-        if (c->Name() == name) return c.get();
-    for (const auto& c : parent->Children())
-        if (auto* found = FindInAllChildren(c.get(), name)) return found;
-    return nullptr;
-}
-
-}  // namespace
-
 LoadingFade01* LoadingFade01::Create(engine::GameObject* loadingRoot) {
     return loadingRoot != nullptr ? loadingRoot->AddComponent<LoadingFade01>() : nullptr;
 }
 
 void LoadingFade01::Awake() {
-    mLoadingPage = FindInAllChildren(&GetGameObject(), "Loading");
+    mLoadingPage = ToolUtils::FindGameObjectByNameInAllChildren(&GetGameObject(), "Loading");
 }
 
 void LoadingFade01::FadeIn(float /*duration*/, Callback callback) {
@@ -47,7 +35,7 @@ void LoadingFade01::Run(const char* clip, Callback callback) {
 }
 
 LoadingCameraFade* LoadingCameraFade::Create(engine::GameObject* loadingRoot) {
-    engine::GameObject* cam = FindInAllChildren(loadingRoot, "Camera");
+    engine::GameObject* cam = ToolUtils::FindGameObjectByNameInAllChildren(loadingRoot, "Camera");
     return cam != nullptr ? cam->AddComponent<LoadingCameraFade>() : nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "framework/app/LoadingScene.h"
+#include "framework/util/ToolUtils.h"
 
 #include <fmt/format.h>
 
@@ -20,15 +21,6 @@ ENGINE_REGISTER(LoadingScene)
 ENGINE_REGISTER(LoadingBlankScene)
 
 namespace {
-
-engine::GameObject* FindInAllChildren(engine::GameObject* parent, std::string_view name) {
-    if (parent == nullptr) return nullptr;
-    for (const auto& c : parent->Children())
-        if (c->Name() == name) return c.get();
-    for (const auto& c : parent->Children())
-        if (auto* found = FindInAllChildren(c.get(), name)) return found;
-    return nullptr;
-}
 
 // Scene names come from tables and callers; only a plain name may become a file name.
 bool IsPlainSceneName(std::string_view name) {
@@ -100,7 +92,7 @@ void LoadingScene::OnDestroy() {
 }
 
 void LoadingScene::InitAni() {
-    AnimalPos = FindInAllChildren(&GetGameObject(), "AnimalPos");
+    AnimalPos = ToolUtils::FindGameObjectByNameInAllChildren(&GetGameObject(), "AnimalPos");
     if (!AnimalPos) return;
     const int key = game_model::GameManager::Instance().SelectedAniKey;
     game_model::Animal* ani = game_model::Animal::Replace(key, AnimalPos.Get(), true, 1);

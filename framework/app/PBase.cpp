@@ -1,4 +1,5 @@
 #include "framework/app/PBase.h"
+#include "framework/util/ToolUtils.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -20,15 +21,6 @@ ENGINE_REGISTER(PBase)
 namespace {
 
 constexpr const char* kUIRoot = "UI Root";
-
-engine::GameObject* FindInAllChildren(engine::GameObject* parent, std::string_view name) {
-    if (parent == nullptr) return nullptr;
-    for (const auto& c : parent->Children())
-        if (c->Name() == name) return c.get();
-    for (const auto& c : parent->Children())
-        if (auto* found = FindInAllChildren(c.get(), name)) return found;
-    return nullptr;
-}
 
 // The widget-kit camera that draws this page: the one under "UI Root", else the first.
 engine::UICamera* PageUICamera() {
@@ -234,13 +226,15 @@ void PBase::DoSnapshot() {
 }
 
 void PBase::OnNotifySnapshotBefore() {
-    if (auto* ads = FindInAllChildren(engine::GameObject::Find(kUIRoot), "AdsMask"))
+    if (auto* ads = ToolUtils::FindGameObjectByNameInAllChildren(engine::GameObject::Find(kUIRoot),
+                                                                 "AdsMask"))
         ads->SetActive(false);
     SetSceneTouchEnable(false);
 }
 
 void PBase::OnNotifySnapshotAfter() {
-    if (auto* ads = FindInAllChildren(engine::GameObject::Find(kUIRoot), "AdsMask"))
+    if (auto* ads = ToolUtils::FindGameObjectByNameInAllChildren(engine::GameObject::Find(kUIRoot),
+                                                                 "AdsMask"))
         ads->SetActive(true);
     SetSceneTouchEnable(true);
 }

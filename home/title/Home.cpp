@@ -1,4 +1,5 @@
 #include "home/title/Home.h"
+#include "framework/util/ToolUtils.h"
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
@@ -17,15 +18,6 @@ namespace {
 
 constexpr const char* kButtonSound = "Common:button";
 
-engine::GameObject* FindInAllChildren(engine::GameObject* parent, std::string_view name) {
-    if (parent == nullptr) return nullptr;
-    for (const auto& c : parent->Children())
-        if (c->Name() == name) return c.get();
-    for (const auto& c : parent->Children())
-        if (auto* found = FindInAllChildren(c.get(), name)) return found;
-    return nullptr;
-}
-
 }  // namespace
 
 void Home::Describe(engine::TypeBuilder<Home>& t) {
@@ -37,7 +29,8 @@ void Home::Describe(engine::TypeBuilder<Home>& t) {
 }
 
 void Home::Subscribe(const char* name, bool (Home::*handler)(DragObject*)) {
-    engine::GameObject* go = FindInAllChildren(engine::GameObject::Find("UI Root"), name);
+    engine::GameObject* go =
+        ToolUtils::FindGameObjectByNameInAllChildren(engine::GameObject::Find("UI Root"), name);
     DragObject* drag = go != nullptr ? go->GetComponent<DragObject>() : nullptr;
     if (drag == nullptr) {
         engine::Log::Warning(std::string("Home: no button ") + name);
@@ -56,7 +49,8 @@ void Home::Awake() {
 
     AnimalPos = engine::GameObject::Find(kAnimalPosPath);
     engine::GameObject* uiRoot = engine::GameObject::Find("UI Root");
-    if (engine::GameObject* sound = FindInAllChildren(uiRoot, "Btn_Sound"))
+    if (engine::GameObject* sound =
+            ToolUtils::FindGameObjectByNameInAllChildren(uiRoot, "Btn_Sound"))
         mSoundSpr = sound->GetComponent<engine::UISprite>();
 
     Subscribe("Btn_Fb", &Home::OnClickFb);
