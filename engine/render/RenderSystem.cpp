@@ -263,6 +263,8 @@ void RenderSystem::RenderCamera(Camera& cam) {
             if (DepthSorted(*a.material)) {
                 if (a.mesh != b.mesh) return a.mesh < b.mesh;
                 if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+                // Near first inside a batch, so the depth test turns hidden pixels away early.
+                if (a.distance != b.distance) return a.distance < b.distance;
             }
         }
         return a.order < b.order;  // as listed: stable without stable_sort's buffer
