@@ -198,15 +198,19 @@ TEST_F(SmallComponentsTest, UnitManagerScattersTwoHundredFigures) {
 // Every template and picture the framework's components and popups load by path.
 TEST_F(SmallComponentsTest, StoredTemplatesAndLineTexturesLoad) {
     LogCapture cap;
+    std::map<std::string, GameObject*> made;
     for (const char* path :
          {"UI/Base/Prefabs/UITip", "UI/Base/Prefabs/InfoDialog", "Particles/Unlock/Unlock",
-          "Entities/Items/Prefab/Shadow_Ani", "Female", "Male"})
-        EXPECT_NE(ToolUtils::InstantiatePrefab(path), nullptr) << path;
-    GameObject* tip = GameObject::Find("UITip(Clone)");
+          "Entities/Items/Prefab/Shadow_Ani", "Female", "Male"}) {
+        made[path] = ToolUtils::InstantiatePrefab(path);
+        EXPECT_NE(made[path], nullptr) << path;
+    }
+    // A popup's template may start hidden, so keep what was made rather than Find it.
+    GameObject* tip = made["UI/Base/Prefabs/UITip"];
     ASSERT_NE(tip, nullptr);
     for (const char* child : {"content", "mask", "TipContent", "Close"})
         EXPECT_NE(ToolUtils::FindGameObjectByNameInAllChildren(tip, child), nullptr) << child;
-    GameObject* info = GameObject::Find("InfoDialog(Clone)");
+    GameObject* info = made["UI/Base/Prefabs/InfoDialog"];
     ASSERT_NE(info, nullptr);
     for (const char* child :
          {"content", "mask", "ButtonClose", "ButtonFacebook", "ButtonTwitter", "ButtonRate"})
