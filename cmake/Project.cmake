@@ -24,6 +24,8 @@ function(puppy_test name)
     target_compile_definitions(${name} PRIVATE PUPPY_ASSET_DIR="${PUPPY_ASSET_DIR}"
         PUPPY_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     puppy_warnings(${name})
+    # Tests that save values without a folder of their own never touch the user's data.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "PUPPY_ASSET_DIR=${PUPPY_ASSET_DIR}")
+        PROPERTIES ENVIRONMENT "PUPPY_ASSET_DIR=${PUPPY_ASSET_DIR}"
+            ENVIRONMENT_MODIFICATION "PUPPY_DATA_DIR=set:${CMAKE_BINARY_DIR}/test-data")
 endfunction()

@@ -4,6 +4,9 @@
 // layer 0 looking down +Z. Touches go straight into the kit's routing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Assets.h"
+#include "engine/store/PrefStore.h"
 #include "engine/ui/UI.h"
 #include "framework/ui/UiServices.h"
 
@@ -23,7 +27,15 @@ struct UiFixture : testing::Test {
     engine::Camera* mainCam = nullptr;
     std::vector<std::string> sounds;
 
+    std::filesystem::path dataDir;
+
     void SetUp() override {
+        // Saved values (the mute flag) go to a folder of this test's own: ctest runs the
+        // cases in parallel processes.
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fwui-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dataDir = tmpl;
+        engine::PrefStore::SetDataDir(dataDir);
         engine::Assets::SetRoot(PUPPY_ASSET_DIR);
         engine::UICamera::Reset();
         engine::Screen::SetSize(1280, 720);
@@ -58,6 +70,9 @@ struct UiFixture : testing::Test {
         UiServices::OpenUrlHook = nullptr;
         UiServices::GotoSceneHook = nullptr;
         UiServices::SetMute(false);
+        engine::PrefStore::ResetDefault();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
     }
 
     engine::GameObject* RootObject() const { return &root->GetGameObject(); }
