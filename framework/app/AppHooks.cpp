@@ -1,7 +1,7 @@
 #include "framework/app/AppHooks.h"
 
 #include "engine/core/Log.h"
-#include "game_model/UserData.h"
+#include "framework/ui/UiServices.h"
 
 void AppHooks::StopAllEffect() {
     if (StopAllEffectHook) StopAllEffectHook();
@@ -11,8 +11,12 @@ void AppHooks::PlayBackgroundMusic(const std::string& clipPath, float volume) {
     if (MusicHook) MusicHook(clipPath, volume);
 }
 
+// Sound by key, the mute flag and links go through the widgets' one door to those services.
 void AppHooks::PlaySoundEffect(const std::string& soundKey) {
-    if (SoundEffectHook) SoundEffectHook(soundKey);
+    if (SoundEffectHook)
+        SoundEffectHook(soundKey);
+    else
+        UiServices::PlaySoundEffect(soundKey);
 }
 
 void AppHooks::PlayClipOneShot(const std::string& clipPath, float volume) {
@@ -24,16 +28,14 @@ void AppHooks::ReleaseLastScreenshot() {
 }
 
 bool AppHooks::IsMute() {
-    if (MuteGetHook) return MuteGetHook();
-    return game_model::UserData::Instance().GetInt(kMuteKey, 0) == 1;
+    return MuteGetHook ? MuteGetHook() : UiServices::IsMute();
 }
 
 void AppHooks::SetMute(bool mute) {
-    if (MuteSetHook) {
+    if (MuteSetHook)
         MuteSetHook(mute);
-        return;
-    }
-    game_model::UserData::Instance().SetInt(kMuteKey, mute ? 1 : 0);
+    else
+        UiServices::SetMute(mute);
 }
 
 void AppHooks::HideAds() {
@@ -49,11 +51,10 @@ void AppHooks::ShowInterstitial() {
 }
 
 void AppHooks::OpenURL(const std::string& url) {
-    if (OpenUrlHook) {
+    if (OpenUrlHook)
         OpenUrlHook(url);
-        return;
-    }
-    engine::Log::Info("OpenURL: no link opener, dropped " + url);
+    else
+        UiServices::OpenURL(url);
 }
 
 void AppHooks::ShowLeaderboard() {

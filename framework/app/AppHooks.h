@@ -1,11 +1,9 @@
 #pragma once
 // The calls the launch, the page base, the page switch and the title page make into the
-// framework pieces that own sound, ads, capture, the game service and links. Each owner
-// plugs its function in when its library loads; until then the wrappers below do the
-// harmless thing: sounds are skipped, ads do nothing, the mute flag is kept in the store
-// under the same key the audio manager uses, links and the leaderboard are only logged.
+// framework pieces that own sound, ads, capture, the game service and links. Sound by key,
+// the mute flag and links go through UiServices; the rest is plugged in by AppWiring.cpp
+// when the library loads. Tests may stand in for any of them through the hooks.
 #include <functional>
-#include <memory>  // engine/core/Event.h uses shared_ptr without including it
 #include <string>
 
 #include "engine/core/Event.h"
@@ -71,6 +69,4 @@ public:
     static void OpenURL(const std::string& url);
     static void ShowLeaderboard();
     static void ShowFreeVideo();
-
-    static constexpr const char* kMuteKey = "isSound2DMute";
 };

@@ -49,12 +49,9 @@ namespace {
     AppHooks::MusicHook = [](const std::string& clip, float volume) {
         Sound2D::PlayBackgroundMusic(clip, volume);
     };
-    AppHooks::SoundEffectHook = [](const std::string& key) { Common::PlaySoundEffect(key); };
     AppHooks::ClipOneShotHook = [](const std::string& clip, float volume) {
         Sound2D::PlayEffectOneShot(clip, volume);
     };
-    AppHooks::MuteGetHook = [] { return Sound2D::Mute(); };
-    AppHooks::MuteSetHook = [](bool mute) { Sound2D::SetMute(mute); };
     AppHooks::OnSnapshotBuilt.Add([](PBase& page, engine::GameObject& panel) {
         if (auto* s = panel.GetComponentInChildren<Snapshot>(true)) {
             const engine::Ref<PBase> owner(&page);
@@ -76,7 +73,6 @@ namespace {
     AppHooks::HideAdsHook = [] { ToolUtils::HideAds(); };
     AppHooks::ShowBannerHook = [] { ToolUtils::ShowBanner(); };
     AppHooks::ShowInterstitialHook = [] { ToolUtils::ShowInterstitial(); };
-    AppHooks::OpenUrlHook = [](const std::string& url) { return ToolUtils::OpenURL(url); };
     AppHooks::AfterFrameHook = [] { ToolUtils::LateUpdateAppendWatermark(); };
     AppHooks::ReleaseScreenshotHook = [] { ToolUtils::ReleaseLastScreenshot(); };
 #endif
