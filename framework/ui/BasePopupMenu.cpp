@@ -1,4 +1,5 @@
 #include "framework/ui/BasePopupMenu.h"
+#include "framework/util/ToolUtils.h"
 
 #include "framework/media/Sound2D.h"
 
@@ -324,8 +325,7 @@ void BasePopupMenu::RemoveButton(const std::string& name) {
 }
 
 void BasePopupMenu::SetDpOffset(Vec2 newDpOffset) {
-    const float dpi = engine::Screen::Dpi();
-    SetPixelOffset(dpi > 0 ? newDpOffset * (dpi / 160.0f) : newDpOffset);
+    SetPixelOffset(ToolUtils::Dp2Pixel(newDpOffset));
 }
 
 void BasePopupMenu::SetPixelOffset(Vec2 newPixelOffset) {

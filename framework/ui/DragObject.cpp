@@ -1,4 +1,5 @@
 #include "framework/ui/DragObject.h"
+#include "framework/util/ToolUtils.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -28,13 +29,6 @@ bool IsZeroQuat(const engine::Quat& q) {
 Vec2 CurrentScreenPos() {
     if (UICamera::CurrentTouch) return UICamera::CurrentTouch->pos;
     return UICamera::LastTouchPosition;
-}
-
-bool RayHitsObject(engine::Camera* camera, Vec2 screen, const GameObject& go) {
-    if (!camera) return false;
-    for (const auto& hit : engine::Physics::RaycastAll(camera->ScreenPointToRay(screen)))
-        if (hit.collider && &hit.collider->GetGameObject() == &go) return true;
-    return false;
 }
 
 }  // namespace
@@ -189,7 +183,9 @@ void DragObject::OnNotifyDragEnd() {
 
 void DragObject::OnNotifyClick() {
     engine::Camera* camera = IsWidget() ? TouchCamera() : engine::Camera::Main();
-    if (RayHitsObject(camera, CurrentScreenPos(), GetGameObject())) OnClick.Raise(this);
+    if (camera &&
+        ToolUtils::IsScreenPointHitGameObject(CurrentScreenPos(), &GetGameObject(), camera, true))
+        OnClick.Raise(this);
 }
 
 void DragObject::OnNotifyGoBack() {

@@ -84,7 +84,7 @@ void PopupBoxBase::DoShow() {
     if (mContent) mContent->SetActive(true);
     if (mEventMask) mEventMask->GetGameObject().SetActive(true);
     engine::Ref<PopupBoxBase> self(this);
-    ActionEvent::ActionShowDialog(mContent.Get(), mPopType, [self](GameObject*) {
+    auto showed = [self](GameObject*) {
         if (!self) return;
         if (self->mOnShowed) {
             // The callback may show or hide us again; run the copy it cannot replace.
@@ -92,7 +92,14 @@ void PopupBoxBase::DoShow() {
             cb();
         }
         if (self) self->OnShowedOver();
-    });
+    };
+    // Without a content there is nothing to animate; finishing at once keeps the blocker
+    // from staying up for good.
+    if (!mContent) {
+        showed(nullptr);
+        return;
+    }
+    ActionEvent::ActionShowDialog(mContent.Get(), mPopType, showed);
 }
 
 void PopupBoxBase::Hide(EventPopupBoxBase onhide, bool autoDestroy) {
@@ -111,6 +118,7 @@ void PopupBoxBase::Hide(EventPopupBoxBase onhide, bool autoDestroy) {
         // Nothing on screen to animate.
         SetCountedShown(false);
         if (onhide) onhide();
+        OnHidedOver();
         if (autoDestroy) engine::Object::Destroy(&GetGameObject());
         return;
     }

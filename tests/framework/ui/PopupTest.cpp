@@ -237,6 +237,14 @@ TEST_F(Popup, TheBlockerSwallowsTouchesOnlyWhilePopping) {
     EXPECT_EQ(rec->log.size(), 3u);
 }
 
+TEST_F(Popup, HidingAHiddenPopupStillEndsItsHide) {
+    int hidden = 0;
+    popup->Hide([&] { ++hidden; }, false);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(popup->hidedOver, 1) << "subclasses clean up in OnHidedOver";
+    EXPECT_FALSE(Blocking());
+}
+
 TEST(PopupSetUp, MissingChildrenAreLoggedAndSetUpGoesOn) {
     World w;
     LogCapture log;
@@ -247,6 +255,9 @@ TEST(PopupSetUp, MissingChildrenAreLoggedAndSetUpGoesOn) {
     EXPECT_FALSE(go->ActiveSelf());
     ASSERT_NE(p->EventMask(), nullptr);
     p->Show(0);
+    w.Tick(0.02f);
+    // With nothing to pop in, the show ends at once instead of blocking the page for good.
+    EXPECT_FALSE(p->EventMask()->GetGameObject().ActiveSelf());
     p->Hide(nullptr, false);
     w.Tick(0.5f);
     EXPECT_FALSE(go->ActiveSelf());
