@@ -67,9 +67,16 @@ std::vector<UIHit> CastAll(const Ray& ray, float maxDistance, uint32_t mask) {
 
 }  // namespace UICameraState
 namespace {
-// Depth of the widget that carries (or sits above) the hit collider; none: lowest.
+// Depth of the widget that carries the hit collider. A button whose art sits on its
+// children ranks by the lowest of them, so its own background decides; a collider with no
+// widget at or below it takes the one above it; none: lowest.
 int HitDepth(const GameObject& g) {
-    for (const GameObject* p = &g; p; p = p->Parent())
+    if (auto* w = g.GetComponent<UIWidget>()) return w->Depth();
+    int lowest = std::numeric_limits<int>::max();
+    for (const UIWidget* w : g.GetComponentsInChildren<UIWidget>())
+        if (w->Enabled()) lowest = std::min(lowest, w->Depth());
+    if (lowest != std::numeric_limits<int>::max()) return lowest;
+    for (const GameObject* p = g.Parent(); p; p = p->Parent())
         if (auto* w = p->GetComponent<UIWidget>()) return w->Depth();
     return std::numeric_limits<int>::min();
 }

@@ -84,6 +84,21 @@ TEST_F(Routing, PressAndClickGoToTheDeepestWidget) {
     EXPECT_EQ(low->log, (std::vector<std::string>{"press", "release", "click"}));
 }
 
+TEST_F(Routing, AColliderWithItsArtOnChildrenRanksByItsLowestChildWidget) {
+    // A full-screen mask under a menu whose buttons carry their sprites on children.
+    auto* mask = Widget("mask", 5, {100, 100}, 400);
+    auto* button = GameObject::Create("button");
+    auto* rec = button->AddComponent<Recorder>();
+    for (const auto& [name, depth] : {std::pair{"background", 10}, std::pair{"icon", 11}}) {
+        auto* art = GameObject::Create(name, &button->GetTransform());
+        art->AddComponent<UISprite>()->SetDepth(depth);
+    }
+    boxes.push_back({button, Rect(90, 90, 20, 20)});
+    Tap({100, 100});
+    EXPECT_EQ(rec->log, (std::vector<std::string>{"press", "release", "click"}));
+    EXPECT_TRUE(mask->log.empty());
+}
+
 TEST_F(Routing, FallsThroughToTheObjectBehindWhenNoWidgetIsHit) {
     Widget("button", 1, {100, 100});
     auto* world = GameObject::Create("Ground");
