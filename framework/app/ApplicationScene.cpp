@@ -4,7 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
-#include "framework/app/AppHooks.h"
+#include "framework/ui/UiServices.h"
+#include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
 
 ENGINE_REGISTER(ApplicationScene)
@@ -40,7 +41,7 @@ void ApplicationScene::LoadFirstScene() {
 void ApplicationScene::SaveImageToPhotosAlbumCallBack(std::string msg) {
     engine::Log::Info(" -- msg: " + msg);
     game_model::GameManager::Instance().ShowDialog(1011, 3);
-    AppHooks::ShowInterstitial();
+    ToolUtils::ShowInterstitial();
 }
 
 void ApplicationScene::OnMoreGameEvent(MoreGameEvent e) {
@@ -48,7 +49,7 @@ void ApplicationScene::OnMoreGameEvent(MoreGameEvent e) {
         case MoreGameEvent::Show:
         case MoreGameEvent::Close:
         case MoreGameEvent::Selected:
-            AppHooks::PlaySoundEffect("Common:button");
+            UiServices::PlaySoundEffect("Common:button");
             break;
     }
 }

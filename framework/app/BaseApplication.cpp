@@ -6,8 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
-#include "framework/app/AppHooks.h"
 #include "framework/app/NativeDelegate.h"
+#include "framework/media/Sound2D.h"
+#include "framework/services/AdsController.h"
 #include "game_model/GameManager.h"
 
 ENGINE_REGISTER(BaseApplication)
@@ -29,8 +30,8 @@ void BaseApplication::Start() {
 
 void BaseApplication::LateUpdate() {
     if (mAwakeRefused) return;
+    // The capture's watermark pass runs from the World's end of frame (ToolUtils), not here.
     SuperLateUpdate();
-    if (AppHooks::AfterFrameHook) AppHooks::AfterFrameHook();
 }
 
 void BaseApplication::SuperOnAwake() {
@@ -46,7 +47,10 @@ void BaseApplication::SuperOnAwake() {
     engine::GameObject::DontDestroyOnLoad(library);
     mLibrary = library;
     library->AddComponent<NativeDelegate>();
-    if (!mAds && AppHooks::AddAdsController) mAds = AppHooks::AddAdsController(*library);
+    if (!mAds) {
+        mAds = library->AddComponent<AdsController>();
+        mAds->Init();
+    }
 
     const auto language = engine::Application::GetSystemLanguage();
     const bool chinese = language == engine::SystemLanguage::ChineseSimplified ||
@@ -55,9 +59,8 @@ void BaseApplication::SuperOnAwake() {
         chinese ? game_model::GAME_LANGUAGE::CHINESE : game_model::GAME_LANGUAGE::ENGLISH;
 
     if (Sound2dEnabled) {
-        if (AppHooks::AddAudioManager) AppHooks::AddAudioManager(*library);
-        if (!SoundListener && AppHooks::RemoveAudioListenerHook)
-            AppHooks::RemoveAudioListenerHook();
+        library->AddComponent<Sound2D>();
+        if (!SoundListener) Sound2D::RemoveAudioListener();
     }
     engine::Tweens::Init();
     engine::GameObject::DontDestroyOnLoad(&GetGameObject());
@@ -69,7 +72,8 @@ void BaseApplication::SuperOnStart() {
 
 void BaseApplication::SetSound2dEnabled(bool enable) {
     Sound2dEnabled = enable;
-    const auto& hook =
-        enable ? AppHooks::CreateAudioListenerHook : AppHooks::RemoveAudioListenerHook;
-    if (hook) hook();
+    if (enable)
+        Sound2D::CreateAudioListener();
+    else
+        Sound2D::RemoveAudioListener();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Settings.h"
+#include "framework/services/AdsController.h"
 
 class BaseApplication : public engine::Component {
     ENGINE_COMPONENT(BaseApplication, engine::Component)
@@ -21,8 +22,8 @@ public:
 
     bool Sound2dEnabled = true;
     bool SoundListener = true;
-    // The ad controller on "_LibraryVantor_", when an ad adapter is plugged in.
-    engine::Ref<engine::Component> mAds;
+    // The ad controller on "_LibraryVantor_".
+    engine::Ref<AdsController> mAds;
 
     static BaseApplication* AppInstance() { return s_instance.Get(); }
     // The library object made at wake-up; null before.

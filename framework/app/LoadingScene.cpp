@@ -1,5 +1,4 @@
 #include "framework/app/LoadingScene.h"
-#include "framework/util/ToolUtils.h"
 
 #include <fmt/format.h>
 
@@ -11,8 +10,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIPanel.h"
-#include "framework/app/AppHooks.h"
 #include "framework/app/PBase.h"
+#include "framework/ui/UiServices.h"
+#include "framework/util/ToolUtils.h"
 #include "game_model/AniTags.h"
 #include "game_model/Animal.h"
 #include "game_model/GameManager.h"
@@ -32,6 +32,13 @@ bool IsPlainSceneName(std::string_view name) {
     }
     return true;
 }
+
+// The widgets sit below the page switch, so the switch plugs itself into their services
+// door when this library loads (the corner menu's home button goes through it).
+[[maybe_unused]] const bool kSwitchPlugged = [] {
+    UiServices::GotoSceneHook = [](const std::string& scene) { LoadingScene::GotoScene(scene); };
+    return true;
+}();
 
 }  // namespace
 
@@ -68,7 +75,7 @@ bool LoadingScene::GotoScene(const std::string& toSceneKey) {
         engine::Log::Error("LoadingScene.GotoScene: the overlay scene is missing.");
         return false;
     }
-    AppHooks::HideAds();
+    ToolUtils::HideAds();
     ToNextScene = toSceneKey;
     const engine::Scene* active = engine::SceneManager::GetActiveScene();
     sFromScene = active != nullptr ? active->Name() : "";
@@ -179,7 +186,7 @@ void LoadingScene::ReleaseSelf() {
     sCurrent = nullptr;
     engine::Object::DestroyImmediate(&GetGameObject());
     PBase::IsLoading = false;
-    AppHooks::ShowBanner();
+    ToolUtils::ShowBanner();
 }
 
 void LoadingBlankScene::Start() {

@@ -1,5 +1,4 @@
 #include "framework/app/PBase.h"
-#include "framework/util/ToolUtils.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -9,8 +8,12 @@
 #include "engine/scene/Resources.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
-#include "framework/app/AppHooks.h"
 #include "framework/app/LoadingScene.h"
+#include "framework/media/BaseSnapshot.h"
+#include "framework/media/Snapshot.h"
+#include "framework/media/Sound2D.h"
+#include "framework/ui/PopupMenu.h"
+#include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
 #include "game_model/GameSeams.h"
 #include "game_model/tables/GameTemplate.h"
@@ -85,7 +88,7 @@ void PBase::LateUpdate() {
 
 void PBase::OnDestroy() {
     engine::Tweens::KillAll();
-    AppHooks::StopAllEffect();
+    Sound2D::StopAllEffect();
     SuperDestroy();
 }
 
@@ -146,17 +149,30 @@ void PBase::SuperAwake() {
 }
 
 void PBase::AutoInitLeftTopButton() {
-    if (engine::GameObject* menu = CloneUnderUIRoot(kMenuPrefab, "GameMenu")) {
-        mGameMenu = menu;
-        AppHooks::OnGameMenuBuilt.Raise(*this, *menu);
+    engine::GameObject* menu = CloneUnderUIRoot(kMenuPrefab, "GameMenu");
+    if (menu == nullptr) return;
+    mGameMenu = menu;
+    // The chrome may outlive this root (a root destroyed on its own), so the handlers check.
+    if (auto* popup = menu->GetComponentInChildren<PopupMenu>(true)) {
+        const engine::Ref<PBase> self(this);
+        popup->OnClickTakePhoto.Add([self] {
+            if (self) self->OnClickTakePhoto();
+        });
     }
 }
 
 void PBase::AutoInitSnapShot() {
-    if (engine::GameObject* snap = CloneUnderUIRoot(kSnapshotPrefab, "Snapshot")) {
-        mSnapshot = snap;
-        AppHooks::OnSnapshotBuilt.Raise(*this, *snap);
+    engine::GameObject* snap = CloneUnderUIRoot(kSnapshotPrefab, "Snapshot");
+    if (snap == nullptr) return;
+    mSnapshot = snap->GetComponent<Snapshot>();
+    if (!mSnapshot) {
+        engine::Log::Warning("PBase: the snapshot panel has no Snapshot");
+        return;
     }
+    const engine::Ref<PBase> self(this);
+    mSnapshot->OnClickClose.Add([self] {
+        if (self) self->OnSnapshotClickClose();
+    });
 }
 
 void PBase::SuperStart() {
@@ -170,7 +186,7 @@ void PBase::SuperStart() {
 }
 
 void PBase::PlayBackgroundMusic() {
-    AppHooks::StopAllEffect();
+    Sound2D::StopAllEffect();
     const char* key = MusicKeyOf(GetPageNum());
     if (key == nullptr) return;  // the previous page's music goes on
     const auto* row = game_model::SoundTemplate::Tem(key);
@@ -178,7 +194,7 @@ void PBase::PlayBackgroundMusic() {
         engine::Log::Warning(std::string("not found SoundEffect key:") + key);
         return;
     }
-    AppHooks::PlayBackgroundMusic("Audio/" + row->Name, 1);
+    Sound2D::PlayBackgroundMusic("Audio/" + row->Name, 1);
 }
 
 void PBase::OnIsLoadingCheck() {
@@ -207,22 +223,31 @@ void PBase::OnClickTakePhoto() {
     CancelInvoke("DoSnapshot");
     Invoke("DoSnapshot", kSnapshotDelay);
     SetSceneTouchEnable(false);
-    AppHooks::HideAds();
+    ToolUtils::HideAds();
 }
 
 void PBase::DoSnapshot() {
     OnNotifySnapshotBefore();
-    AppHooks::PlayClipOneShot("Audio/camera", 1);
-    engine::Ref<PBase> self(this);
-    auto done = [self] {
-        if (self) self->OnNotifySnapshotAfter();
-    };
-    if (AppHooks::CaptureHook) {
-        AppHooks::CaptureHook(mSnapshotWaterMark.Get(), done);
-    } else {
-        engine::Log::Warning("PBase: no screen capture");
-        done();
+    Sound2D::PlayEffectOneShot("Audio/camera", 1);
+    if (!ToolUtils::CaptureScreen(engine::Camera::Main(), false, -1)) {
+        // No camera to shoot: give the page its touches back rather than wait for a pass.
+        engine::Log::Warning("PBase: no main camera, no photo");
+        OnNotifySnapshotAfter();
+        return;
     }
+    // The pass runs frames later; a page that has gone by then shows nothing.
+    const engine::Ref<PBase> self(this);
+    ToolUtils::AppendWatermarkTemplate(
+        mSnapshotWaterMark.Get(),
+        [self](const std::shared_ptr<engine::Texture>& texture) {
+            if (self) self->OnWatermarkOver(texture);
+        },
+        kWatermarkWait, kWatermarkCameraDepth);
+}
+
+void PBase::OnWatermarkOver(const std::shared_ptr<engine::Texture>& texture) {
+    if (BaseSnapshot* frame = BaseSnapshot::Current()) frame->ShowSnapshot(texture);
+    OnNotifySnapshotAfter();
 }
 
 void PBase::OnNotifySnapshotBefore() {
@@ -240,9 +265,9 @@ void PBase::OnNotifySnapshotAfter() {
 }
 
 void PBase::OnSnapshotClickClose() {
-    AppHooks::ReleaseLastScreenshot();
+    ToolUtils::ReleaseLastScreenshot();
     OnNotifySnapshotClose();
-    AppHooks::ShowBanner();
+    ToolUtils::ShowBanner();
 }
 
 void PBase::MoveCamera(engine::GameObject* dest, float duration, TweenCallback callback,

@@ -4,6 +4,7 @@
 // loading overlay has gone) and SuperDestroy. The page's input stays blocked by its
 // "Event Mask" until then, and again after GotoScene and during a capture.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -12,9 +13,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Settings.h"
 #include "engine/tween/Ease.h"
+#include "framework/media/Snapshot.h"
 #include "game_model/PageNumber.h"
 
 namespace engine {
+class Texture;
 class UIPanel;
 class Transform;
 }  // namespace engine
@@ -27,6 +30,8 @@ public:
 
     static constexpr float kLoadingPollSeconds = 0.3f;
     static constexpr float kSnapshotDelay = 0.15f;
+    static constexpr float kWatermarkWait = 0.1f;
+    static constexpr int kWatermarkCameraDepth = -10;
     static constexpr const char* kMenuPrefab = "UI/Base/Prefabs/PopupMenu";
     static constexpr const char* kSnapshotPrefab = "UI/Base/Prefabs/Snapshot";
     static constexpr const char* kWaterMarkPrefab = "UI/Base/Prefabs/SnapshotWaterMark";
@@ -36,7 +41,7 @@ public:
     static inline bool IsLoading = false;
 
     engine::Ref<engine::GameObject> mGameMenu;
-    engine::Ref<engine::GameObject> mSnapshot;
+    engine::Ref<Snapshot> mSnapshot;
     engine::Ref<engine::GameObject> mSnapshotWaterMark;
     engine::Ref<engine::UIPanel> mEventMask;
     engine::Ref<engine::GameObject> mDialogBox;
@@ -84,6 +89,9 @@ public:
     // Called by name.
     void OnIsLoadingCheck();
     void DoSnapshot();
+
+    // The watermark pass is over: the photo goes into the frame.
+    void OnWatermarkOver(const std::shared_ptr<engine::Texture>& texture);
 
     PageNumber RecordedPage() const { return mPageNum; }
     bool GameInited() const { return mGameInited; }

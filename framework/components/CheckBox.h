@@ -32,10 +32,9 @@ public:
 
     void Start() override;
 
-    static void Describe(engine::TypeBuilder<CheckBox>& t);
-
-protected:
     void Refresh() override;
+
+    static void Describe(engine::TypeBuilder<CheckBox>& t);
 
 private:
     bool mIsSelected = false;

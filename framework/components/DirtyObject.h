@@ -14,10 +14,10 @@ public:
     // Subclasses that need Update of their own call this first.
     void Update() override;
 
-    static void Describe(engine::TypeBuilder<DirtyObject>& t);
-
-protected:
+    // Owners may redraw at once instead of waiting for the next Update.
     virtual void Refresh() {}
+
+    static void Describe(engine::TypeBuilder<DirtyObject>& t);
 
 private:
     bool mIsDirty = true;

@@ -44,10 +44,9 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static void Describe(engine::TypeBuilder<LockObject>& t);
-
-protected:
     void Refresh() override;
+
+    static void Describe(engine::TypeBuilder<LockObject>& t);
 
 private:
     static engine::Vec2 TouchPosition();

@@ -155,20 +155,6 @@ LabelFadeInout* LabelFadeInout::ShowFlyout(GameObject* parent, Vec3 pos, const s
     return self;
 }
 
-// ---- AutoDestroy ----
-
-void AutoDestroy::Start() {
-    Invoke(&AutoDestroy::DoDestroySelf, 0.01f);
-}
-
-void AutoDestroy::DoDestroySelf() {
-    Object::Destroy(&GetGameObject(), Delay);
-}
-
-void AutoDestroy::Describe(TypeBuilder<AutoDestroy>& t) {
-    t.Setting("Delay", &AutoDestroy::Delay).Method("DoDestroySelf", &AutoDestroy::DoDestroySelf);
-}
-
 // ---- ObjectShadow ----
 
 ObjectShadow* ObjectShadow::Generate(GameObject* go, float height) {
@@ -233,7 +219,6 @@ ENGINE_REGISTER(ButtonEffect)
 ENGINE_REGISTER(FlashObject)
 ENGINE_REGISTER(JumpyNumber)
 ENGINE_REGISTER(LabelFadeInout)
-ENGINE_REGISTER(AutoDestroy)
 ENGINE_REGISTER(MonoTag)
 ENGINE_REGISTER(ObjectShadow)
 ENGINE_REGISTER(RenderQueueAdjust)

@@ -10,6 +10,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/tween/Tween.h"
+#include "framework/util/AutoDestroy.h"
 #include "game_model/DataValue.h"
 
 namespace engine {
@@ -80,16 +81,6 @@ public:
                                       const std::string& des, engine::Vec3 offset,
                                       engine::Color color, float duration, int fsize);
     static void Describe(engine::TypeBuilder<LabelFadeInout>&) {}
-};
-
-// Destroys its object Delay seconds after its first frame (plus a hundredth).
-class AutoDestroy : public engine::Component {
-    ENGINE_COMPONENT(AutoDestroy, engine::Component)
-public:
-    float Delay = 2;
-    void Start() override;
-    void DoDestroySelf();
-    static void Describe(engine::TypeBuilder<AutoDestroy>& t);
 };
 
 // Values by text key, for owners to mark objects with.

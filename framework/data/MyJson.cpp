@@ -270,14 +270,25 @@ bool WriteNumber(std::string& out, double d) {
 
 bool Write(std::string& out, const JsonValue& j, int depth);
 
+// Every other number a caller may hold goes out as a double, whatever its width.
+template <class... Ts>
+bool WriteAnyNumber(std::string& out, const std::any& a, bool& written) {
+    return ((std::any_cast<Ts>(&a)
+                 ? (written = WriteNumber(out, double(*std::any_cast<Ts>(&a))), true)
+                 : false) ||
+            ...);
+}
+
 bool WriteOther(std::string& out, const std::any& a) {
     if (const char* c = std::any_cast<char>(&a)) {
         WriteString(out, std::string(1, *c));
         return true;
     }
-    if (const int* i = std::any_cast<int>(&a)) return WriteNumber(out, *i);
-    if (const unsigned* u = std::any_cast<unsigned>(&a)) return WriteNumber(out, *u);
-    if (const float* f = std::any_cast<float>(&a)) return WriteNumber(out, *f);
+    bool written = false;
+    if (WriteAnyNumber<signed char, unsigned char, short, unsigned short, int, unsigned, long,
+                       unsigned long, long long, unsigned long long, float, double, long double>(
+            out, a, written))
+        return written;
     if (const auto* m = std::any_cast<std::map<std::string, std::string>>(&a)) {
         out += '{';
         bool first = true;

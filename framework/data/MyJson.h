@@ -19,8 +19,9 @@ using JsonArray = std::vector<JsonValue>;
 using JsonObject = std::vector<std::pair<std::string, JsonValue>>;
 
 struct JsonValue {
-    // std::any stands for anything else a caller hands the encoder: a char, an int, a float
-    // or a std::map<std::string, std::string> is written, other types cannot be.
+    // std::any stands for anything else a caller hands the encoder: a char (as a text), a
+    // number of any width (as a double) or a std::map<std::string, std::string> is written,
+    // other types cannot be.
     std::variant<std::nullptr_t, bool, double, std::int64_t, std::string, JsonArray, JsonObject,
                  std::any>
         v = nullptr;

@@ -3,8 +3,9 @@
 // file in place. Failures of loads and edits are logged through MyLogger.LogError and give
 // nothing; saves raise. Main thread only.
 //
-// Addresses ("://") are fetched only as plain http:// within FetchTimeoutMs, or as file://
-// inside the data folder; files are written only inside the data folder.
+// Addresses ("://") are fetched only as plain http:// within FetchTimeoutMs (through
+// HttpGet), or as file:// inside the data folder; files are written only inside the data
+// folder.
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -68,9 +69,6 @@ public:
     static std::optional<std::string> ReadSource(const std::string& path);
     // A resource's text; nullopt (logged) when the path is unsafe or the file is missing.
     static std::optional<std::string> ReadResource(const std::string& resourcePath);
-    // Plain http GET within the time limit; nullopt and `error` on any failure.
-    static std::optional<std::string> HttpGet(const std::string& url, int timeoutMs,
-                                              std::string& error);
 
 private:
     template <class T>

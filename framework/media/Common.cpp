@@ -4,6 +4,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/SceneModule.h"
 #include "framework/media/Sound2D.h"
+#include "framework/util/AutoDestroy.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/tables/SoundTemplate.h"
 
@@ -159,7 +160,6 @@ ParticleSystem* Common::ShowParticles(const std::string& name, GameObject* paren
                                       float destroyDelay) {
     GameObject* fx = ToolUtils::InstantiatePrefab("Particles/" + name + "/" + name, parent, true);
     if (!fx) return nullptr;
-    // Object::Destroy with a delay is the engine's timed removal.
-    if (destroyDelay > 0) Object::Destroy(fx, destroyDelay);
+    if (destroyDelay > 0) fx->AddComponent<AutoDestroy>()->Delay = destroyDelay;
     return fx->GetComponentInChildren<ParticleSystem>(true);
 }

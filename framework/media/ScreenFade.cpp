@@ -17,7 +17,7 @@ GameObject* BuildCover() {
     root->GetTransform().SetPosition({0, -5000, 0});
     auto* cam = root->AddComponent<Camera>();
     cam->Orthographic = true;
-    cam->OrthographicSize = 5;
+    cam->OrthographicSize = ScreenFade::kCoverOrthographicSize;
     cam->NearClipPlane = 0.1f;
     cam->FarClipPlane = 10;
     cam->ClearFlags = CameraClearFlags::Nothing;

@@ -20,6 +20,9 @@ public:
     static constexpr const char* kTemplate = "Prefabs/_CameraScreenFade";
     // The layer the cover and its camera use, far from everything the pages draw.
     static constexpr int kLayer = 30;
+    // Half the height the cover camera sees. The plain cover is 20 x 20, so this view
+    // (5 high) stays inside it up to a 4:1 screen.
+    static constexpr float kCoverOrthographicSize = 2.5f;
 
     engine::Color m_fadeColor = engine::Color::Black();
     std::shared_ptr<engine::Texture> m_texture;

@@ -2,6 +2,7 @@
 // The audio manager on the persistent library object: one looping music source, a table of
 // effect sources by effect id (two pooled sources kept for the process, extra ones destroyed
 // once idle), the audio listener and the saved mute flag. Main thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ public:
             : Source(source), StartTime(startTime), IsInPool(isInPool), KeyEffectId(effectId) {}
     };
 
+    using OnMuteDelegate = std::function<void(bool isMute)>;
     static inline engine::Event<void(bool)> OnMuteCallback;
 
     static Sound2D* Instance() { return s_instance.Get(); }

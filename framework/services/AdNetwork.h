@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-enum class AdKind { Rewarded, Interstitial };
+enum class AdKind { Rewarded, Interstitial, Banner };
 
 struct AdEvents {
     std::function<void()> Opened;

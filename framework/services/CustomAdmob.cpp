@@ -179,20 +179,33 @@ bool CustomAdmob::IsInterstitialAvailable() const {
     return mState->interstitial && mState->interstitial->CanShowAd();
 }
 
+std::shared_ptr<LoadedAd> CustomAdmob::TakeShowable(std::shared_ptr<LoadedAd> State::*slot,
+                                                    const std::function<void()>& store) {
+    const std::lock_guard lock(mState->adsMutex);
+    const std::shared_ptr<LoadedAd>& ad = (*mState).*slot;
+    if (!ad || !ad->CanShowAd()) return nullptr;
+    store();
+    return ad;
+}
+
 void CustomAdmob::ShowRewardVideo(CompleteMethod complete) {
-    if (!IsRewardVideoAvailable()) return;
-    OnCompleteMethod = std::move(complete);
-    ShowRewardVideo(CompleteMethodWithAdvertiser{});
+    std::shared_ptr<LoadedAd> ad =
+        TakeShowable(&State::rewardedVideo, [&] { OnCompleteMethod = std::move(complete); });
+    if (!ad) return;
+    mState->triggerCompleteMethod = true;
+    mState->triggerRewardedVideoCallback = true;
+    std::weak_ptr<State> weak = mState;
+    ad->Show([weak](int amount) {
+        if (auto st = weak.lock()) st->triggerCompleteMethod = false;
+        Log::Info("Rewarded ad granted a reward: " + std::to_string(amount));
+    });
 }
 
 void CustomAdmob::ShowRewardVideo(CompleteMethodWithAdvertiser complete) {
-    std::shared_ptr<LoadedAd> ad;
-    {
-        const std::lock_guard lock(mState->adsMutex);
-        if (!mState->rewardedVideo || !mState->rewardedVideo->CanShowAd()) return;
-        ad = mState->rewardedVideo;
-    }
-    if (complete) OnCompleteMethodWithAdvertiser = std::move(complete);
+    std::shared_ptr<LoadedAd> ad = TakeShowable(&State::rewardedVideo, [&] {
+        if (complete) OnCompleteMethodWithAdvertiser = std::move(complete);
+    });
+    if (!ad) return;
     mState->triggerCompleteMethod = true;
     mState->triggerRewardedVideoCallback = true;
     std::weak_ptr<State> weak = mState;
@@ -203,19 +216,18 @@ void CustomAdmob::ShowRewardVideo(CompleteMethodWithAdvertiser complete) {
 }
 
 void CustomAdmob::ShowInterstitial(InterstitialClosed closed) {
-    if (!IsInterstitialAvailable()) return;
-    OnInterstitialClosed = std::move(closed);
-    ShowInterstitial(InterstitialClosedWithAdvertiser{});
+    std::shared_ptr<LoadedAd> ad =
+        TakeShowable(&State::interstitial, [&] { OnInterstitialClosed = std::move(closed); });
+    if (!ad) return;
+    mState->triggerInterstitialCallback = true;
+    ad->Show(nullptr);
 }
 
 void CustomAdmob::ShowInterstitial(InterstitialClosedWithAdvertiser closed) {
-    std::shared_ptr<LoadedAd> ad;
-    {
-        const std::lock_guard lock(mState->adsMutex);
-        if (!mState->interstitial || !mState->interstitial->CanShowAd()) return;
-        ad = mState->interstitial;
-    }
-    if (closed) OnInterstitialClosedWithAdvertiser = std::move(closed);
+    std::shared_ptr<LoadedAd> ad = TakeShowable(&State::interstitial, [&] {
+        if (closed) OnInterstitialClosedWithAdvertiser = std::move(closed);
+    });
+    if (!ad) return;
     mState->triggerInterstitialCallback = true;
     ad->Show(nullptr);
 }
@@ -237,9 +249,70 @@ void CustomAdmob::ShowBanner(BannerPosition position, BannerType bannerType,
 void CustomAdmob::LoadBanner(BannerPosition position, BannerType bannerType) {
     mPosition = position;
     mBannerType = bannerType;
-    // The desktop draws no banner: the view is a placeholder that never reports loaded.
+    {
+        const std::lock_guard lock(mState->adsMutex);
+        if (mState->banner) mState->banner->Destroy();
+        mState->banner = nullptr;
+    }
+    // The desktop draws no banner: the view is a placeholder whose load only logs.
     mBannerView = true;
     if (debug) Log::Info("LocalAds Load Banner");
+    if (!mState->network) return;
+    std::weak_ptr<State> weak = mState;
+    mState->network->Load(
+        AdKind::Banner, bannerId, [weak](std::shared_ptr<LoadedAd> ad, const std::string& error) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (!error.empty() || !ad) {
+                Log::Info("Banner ad failed to load with error: " +
+                          (error.empty() ? std::string("no ad") : error));
+                return;
+            }
+            Log::Info("Banner ad loaded.");
+            AdEvents events;
+            events.Opened = [] { Log::Info("Banner ad opening."); };
+            events.Closed = [] { Log::Info("Banner ad closed."); };
+            events.Impression = [] { Log::Info("Banner ad recorded an impression."); };
+            events.Click = [] { Log::Info("Banner ad recorded a click."); };
+            events.Paid = [](const std::string& currency, long long value) {
+                Log::Info(fmt::format("{0} (currency: {1}, value: {2}",
+                                      "Banner ad received a paid event.", currency, value));
+            };
+            ad->SetEvents(std::move(events));
+            const std::lock_guard lock(s->adsMutex);
+            s->banner = std::move(ad);
+        });
+}
+
+void CustomAdmob::BannerLoadSucces() {
+    mBannerLoaded = true;
+    if (debug) Log::Info("LocalAds Banner Loaded");
+    if (auto cb = std::exchange(DisplayResult, nullptr)) cb(true, mPosition, mBannerType);
+}
+
+void CustomAdmob::BannerLoadFailed(const std::string& error) {
+    if (debug) Log::Info("LocalAds Banner Failed To Load " + error);
+    DropBanner();
+    mBannerLoaded = false;
+    if (auto cb = std::exchange(DisplayResult, nullptr)) cb(false, mPosition, mBannerType);
+}
+
+Coroutine CustomAdmob::ReloadInterstitial(float reloadTime) {
+    co_await WaitForSeconds(reloadTime);
+    if (debug) Log::Info("LocalAds Reload Interstitial");
+    LoadInterstitial();
+}
+
+void CustomAdmob::DropBanner() {
+    {
+        const std::lock_guard lock(mState->adsMutex);
+        if (mState->banner) {
+            mState->banner->SetEvents({});
+            mState->banner->Destroy();
+        }
+        mState->banner = nullptr;
+    }
+    mBannerView = false;
 }
 
 void CustomAdmob::HideBanner() {
@@ -249,7 +322,7 @@ void CustomAdmob::HideBanner() {
         return;
     }
     if (auto cb = std::exchange(DisplayResult, nullptr)) cb(false, mPosition, mBannerType);
-    mBannerView = false;
+    DropBanner();
     mForceReload = true;
 }
 

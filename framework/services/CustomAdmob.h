@@ -64,7 +64,18 @@ public:
 
     void LoadRewardedVideo();
     void LoadInterstitial();
+    // A fresh banner view at the top, whatever the position and type asked; its events only
+    // write log lines, so a shown banner is never marked loaded by the network.
     void LoadBanner(BannerPosition position, BannerType bannerType);
+    // A bare request: the desktop's requests carry no consent or targeting data.
+    struct AdRequest {};
+    static AdRequest CreateRequest() { return {}; }
+    // Handlers nothing wires to the view: mark the banner loaded and report it shown, or drop
+    // the view and report it not shown. Each reports once.
+    void BannerLoadSucces();
+    void BannerLoadFailed(const std::string& error);
+    // Waits `reloadTime` seconds, then loads an interstitial.
+    engine::Coroutine ReloadInterstitial(float reloadTime);
 
     // Flags and counters as the main thread sees them (tests and the state dump).
     bool TriggerRewardedVideoCallback() const { return mState->triggerRewardedVideoCallback; }
@@ -100,7 +111,14 @@ private:
         mutable std::mutex adsMutex;
         std::shared_ptr<LoadedAd> rewardedVideo;
         std::shared_ptr<LoadedAd> interstitial;
+        std::shared_ptr<LoadedAd> banner;
     };
+    // The loaded rewarded or interstitial ad when it can be shown now, with the callbacks
+    // stored under the same lock, so no callback is kept for a show that does not happen.
+    std::shared_ptr<LoadedAd> TakeShowable(std::shared_ptr<LoadedAd> State::*slot,
+                                           const std::function<void()>& store);
+    // Destroys the banner view and forgets it, its handlers first.
+    void DropBanner();
     static void LoadRewarded(const std::shared_ptr<State>& state);
     static void LoadInterstitialAd(const std::shared_ptr<State>& state);
     static void InitComplete(const std::shared_ptr<State>& state);

@@ -52,12 +52,26 @@ void GameCenterManager::HandleAuthenticated(bool success) {
     Log::Info("UserName:" + LocalGameService::UserName() +
               "\nUser ID:" + LocalGameService::UserId() + " \nIsUnderage: True");
     HandleFriendsLoaded(true);
-    Log::Info("* HandleAchievementsLoaded");
-    Log::Info("*** HandleAchievementDescriptionsLoaded");
+    HandleAchievementsLoaded(LocalGameService::Achievements());
+    HandleAchievementDescriptionsLoaded(LocalGameService::AchievementDescriptions());
 }
 
 void GameCenterManager::HandleFriendsLoaded(bool success) {
     Log::Info(std::string("*** HandleFriendsLoaded: success = ") + Bool(success));
+    // Listed whether or not the load succeeded.
+    for (const std::string& f : LocalGameService::Friends()) Log::Info("* friend = " + f);
+}
+
+void GameCenterManager::HandleAchievementsLoaded(const std::vector<std::string>& achievements) {
+    Log::Info("* HandleAchievementsLoaded");
+    for (const std::string& a : achievements) Log::Info("* achievement = " + a);
+}
+
+void GameCenterManager::HandleAchievementDescriptionsLoaded(
+    const std::vector<std::string>& achievementDescriptions) {
+    Log::Info("*** HandleAchievementDescriptionsLoaded");
+    for (const std::string& d : achievementDescriptions)
+        Log::Info("* achievementDescription = " + d);
 }
 
 void GameCenterManager::HandleProgressReported(bool success) {

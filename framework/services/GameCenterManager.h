@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/util/Singleton.h"
 
@@ -20,6 +21,10 @@ public:
     static bool Report(const std::string& leaderboardId, int64_t score);
     static std::string UserName() { return "Player"; }
     static std::string UserId() { return "local"; }
+    // The local player has no friends and the desktop defines no achievements.
+    static std::vector<std::string> Friends() { return {}; }
+    static std::vector<std::string> Achievements() { return {}; }
+    static std::vector<std::string> AchievementDescriptions() { return {}; }
 };
 
 class GameCenterManager : public VantorHelper::MySingleton<GameCenterManager> {
@@ -39,6 +44,10 @@ public:
 
     void HandleAuthenticated(bool success);
     void HandleFriendsLoaded(bool success);
+    // Completions of the two lists' loads: a header line, then one line per entry.
+    void HandleAchievementsLoaded(const std::vector<std::string>& achievements);
+    void HandleAchievementDescriptionsLoaded(
+        const std::vector<std::string>& achievementDescriptions);
     void HandleProgressReported(bool success);
     void HandleScoreReported(bool success);
 

@@ -128,7 +128,7 @@ void InfoDialog::OnButtonClick() {
     else if (name == "ButtonFacebook")
         open(FacebookUrl, LinkSettings::Social);
     else if (name == "ButtonTwitter")
-        open(TwitterUrl, LinkSettings::Social);
+        open(TwitterUrl, LinkSettings::SocialSecond);
     else if (name == "ButtonRate")
         open(RateUrl, LinkSettings::StorePage);
 }

@@ -4,15 +4,19 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Utf8.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIAnchor.h"
+#include "framework/util/HttpGet.h"
 #include "framework/util/UrlOpener.h"
 
 using namespace engine;
@@ -222,6 +226,14 @@ bool ToolUtils::IsWorldPointHitGameObject(Vec3 worldPoint, const GameObject* go,
     RaycastHit hit;
     return IsWorldPointHitGameObject(worldPoint, go, camera, hit, rayCastAll);
 }
+bool ToolUtils::IsWorldPointHitGameObject(Vec3 worldPoint, const GameObject* go, bool rayCastAll) {
+    RaycastHit hit;
+    return IsWorldPointHitGameObject(worldPoint, go, Camera::Main(), hit, rayCastAll);
+}
+bool ToolUtils::IsWorldPointHitGameObject(Vec3 worldPoint, const GameObject* go,
+                                          RaycastHit& hitInfo, bool rayCastAll) {
+    return IsWorldPointHitGameObject(worldPoint, go, Camera::Main(), hitInfo, rayCastAll);
+}
 
 // ---- time, random numbers, clicks and links ----
 
@@ -261,9 +273,11 @@ namespace {
 
 float ParsePart(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     float v = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || ptr == s.data()) return 0;
+    // The whole part must be the number: "1.5x" is no number.
+    if (ec != std::errc() || ptr == s.data() || ptr != s.data() + s.size()) return 0;
     return v;
 }
 
@@ -329,8 +343,13 @@ std::string ToolUtils::GetWritableFolderPath(const std::string& folder) {
 
 std::string ToolUtils::ReadFileAllText(const std::string& fullPath) {
     if (fullPath.find("://") != std::string::npos) {
-        Log::Warning("ReadFileAllText: web addresses are not fetched");
-        return "";
+        std::string error;
+        std::optional<std::string> body = HttpGet::Fetch(fullPath, kReadWebTimeoutMs, error);
+        if (!body) {
+            Log::Warning("ReadFileAllText: " + error);
+            return "";
+        }
+        return std::move(*body);
     }
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) throw std::runtime_error("ReadFileAllText: cannot open " + fullPath);
@@ -340,9 +359,16 @@ std::string ToolUtils::ReadFileAllText(const std::string& fullPath) {
 }
 
 std::string ToolUtils::Md5(std::string_view input) {
-    std::string ascii(input);
-    for (char& c : ascii)
-        if (static_cast<unsigned char>(c) > 0x7f) c = '?';
+    // One '?' per character the way a UTF-16 text counts them: a code point past U+FFFF
+    // is two.
+    std::string ascii;
+    ascii.reserve(input.size());
+    for (const char32_t cp : DecodeUtf8(input)) {
+        if (cp <= 0x7f)
+            ascii += static_cast<char>(cp);
+        else
+            ascii.append(cp > 0xffff ? 2 : 1, '?');
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_Digest(ascii.data(), ascii.size(), digest, &len, EVP_md5(), nullptr);
@@ -355,9 +381,31 @@ std::string ToolUtils::Md5(std::string_view input) {
     return out;
 }
 
+void ToolUtils::AnsiFree::operator()(char* p) const {
+    std::free(p);
+}
+
+ToolUtils::AnsiString ToolUtils::CreateAnsi(std::string_view str) {
+    auto* copy = static_cast<char*>(std::malloc(str.size() + 1));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy, str.data(), str.size());
+    copy[str.size()] = '\0';
+    return AnsiString(copy);
+}
+
+std::string ToolUtils::AnsiToStr(const char* ptr) {
+    return ptr ? std::string(ptr) : std::string();
+}
+
 // ---- platform stubs ----
 
 void ToolUtils::ShowMessageBox(const std::string& /*titleAndMessage*/) {}
 void ToolUtils::ShowMessageBox(const std::string& title, const std::string& message) {
     ShowMessageBox(title + "|" + message);
+}
+void ToolUtils::ShowMessageBoxYesNo(const std::string& /*titleAndMessage*/, int /*callbackTag*/,
+                                    const OnActionCallbackDelegate& /*callback*/) {}
+void ToolUtils::ShowMessageBoxYesNo(const std::string& title, const std::string& message,
+                                    int callbackTag, const OnActionCallbackDelegate& callback) {
+    ShowMessageBoxYesNo(title + "|" + message, callbackTag, callback);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's static helpers: templates and child search, unit conversion, hit tests, time
-// stamps, click throttle, links, the screen capture and album save, the ad gates, and the
-// geometry and colour maths. Main thread only.
+// stamps, click throttle, links, file and web reads, the faded scene switch, the screen
+// capture and album save, the ad gates, and the geometry and colour maths. Main thread only.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -80,6 +80,10 @@ public:
                                           bool rayCastAll);
     static bool IsWorldPointHitGameObject(engine::Vec3 worldPoint, const engine::GameObject* go,
                                           engine::Camera* camera, bool rayCastAll = false);
+    static bool IsWorldPointHitGameObject(engine::Vec3 worldPoint, const engine::GameObject* go,
+                                          bool rayCastAll);
+    static bool IsWorldPointHitGameObject(engine::Vec3 worldPoint, const engine::GameObject* go,
+                                          engine::RaycastHit& hitInfo, bool rayCastAll);
 
     // ---- time, random numbers, clicks and links ----
     // Local time as "yyyyMMddHHmmss".
@@ -108,13 +112,61 @@ public:
         return GetWritableFolderPath(folder);
     }
     static std::string GetTemporaryFolderPath() { return ""; }
-    // Local files only; an address ("://") reads as "" since the desktop port fetches nothing.
+    // A local file whole (throws when it cannot be opened), or an address ("://") fetched
+    // through HttpGet within kReadWebTimeoutMs: "" (logged) when that fails or takes longer.
+    static constexpr int kReadWebTimeoutMs = 5000;
     static std::string ReadFileAllText(const std::string& fullPath);
+    // Characters outside ASCII count as '?', one per UTF-16 unit.
     static std::string Md5(std::string_view input);
 
-    // ---- platform stubs ----
+    // A zero-terminated copy for native code. The copy is malloc'd, so a native owner that
+    // takes it with release() frees it with free(); a part after an embedded zero is lost.
+    struct AnsiFree {
+        void operator()(char* p) const;
+    };
+    using AnsiString = std::unique_ptr<char, AnsiFree>;
+    static AnsiString CreateAnsi(std::string_view str);
+    static void ReleaseAnsi(AnsiString& ptr) { ptr.reset(); }
+    // "" for a null pointer.
+    static std::string AnsiToStr(const char* ptr);
+
+    // ---- platform stubs: no box is shown and no callback is ever called ----
+    using OnActionCallbackDelegate =
+        std::function<void(int callbackTag, const std::string& callbackValue)>;
+    static inline OnActionCallbackDelegate last_callback_delegate;
     static void ShowMessageBox(const std::string& titleAndMessage);
     static void ShowMessageBox(const std::string& title, const std::string& message);
+    static void ShowMessageBoxYesNo(const std::string& titleAndMessage, int callbackTag,
+                                    const OnActionCallbackDelegate& callback);
+    static void ShowMessageBoxYesNo(const std::string& title, const std::string& message,
+                                    int callbackTag, const OnActionCallbackDelegate& callback);
+
+    // ---- faded scene switch ----
+    // Covers the screen, loads the scene (added on top with `additive`), then takes the
+    // cover away. One switch at a time: a call while one runs is ignored, and so is a name
+    // that is empty, unsafe or no scene of the build (logged, no cover shown). With
+    // `releaseScene` the old scenes go first through the blank scene, whose start frees what
+    // they left behind. Each half of the cover runs with `time` x 0.5 and holds `waitTime`,
+    // by ScreenFade's rules.
+    static void ShowScene(const std::string& sceneName, float time, float waitTime,
+                          bool releaseScene);
+    static void ShowScene(const std::string& sceneName, engine::Color loadingColor, float time,
+                          float waitTime, bool releaseScene);
+    static void ShowScene(const std::string& sceneName,
+                          std::shared_ptr<engine::Texture> loadingTexture, float time,
+                          float waitTime, bool releaseScene);
+    // A picture path that loads nothing starts no switch.
+    static void ShowScene(const std::string& sceneName, const std::string& loadingTexture,
+                          float time, float waitTime, bool releaseScene);
+    static void ShowScene(const std::string& sceneName, float time, float waitTime,
+                          engine::Color loadingColor,
+                          std::shared_ptr<engine::Texture> loadingTexture, float rotationZ,
+                          bool additive, bool releaseScene);
+    static ToolUtils& SharedInstance();
+    // The running switch's cover, none when idle.
+    ScreenFade* Fade() const;
+    // The scene a Single load goes through when the switch releases the old scenes first.
+    static constexpr const char* kReleaseScene = "LoadingBlankScene";
 
     // ---- geometry and colour maths ----
     static float CalcIncludedAngle(engine::Vec2 from, engine::Vec2 to);
@@ -128,7 +180,7 @@ public:
     static float Sqrt(float number);
     static engine::Color Hue2RGB(int hue, float alpha);
     static float RGB2Hue(const engine::Color& color);
-    static const std::array<float, 360>& SinTable();
+    static const std::array<float, 360> s_sin_values;
 
     // ---- screen capture, watermark and album ----
     using EventAppendWatermarkOver = std::function<void(std::shared_ptr<engine::Texture>)>;
@@ -181,6 +233,19 @@ public:
     static inline engine::Event<void(const std::string&, int)> OnGetFreeRewardVideoStart;
 
 private:
+    void _ShowScene(const std::string& sceneName, float time, float waitTime,
+                    engine::Color loadingColor, std::shared_ptr<engine::Texture> loadingTexture,
+                    float rotationZ, bool additive, bool releaseScene);
+    void OnScreenFadeInComplete(ScreenFade& fade);
+    void HideSceneLoading(ScreenFade* fade);
+    void OnScreenFadeOutComplete(ScreenFade& fade);
+
+    static std::unique_ptr<ToolUtils> s_instance;
+    engine::Ref<ScreenFade> m_fade;
+    std::string m_showSceneName;
+    bool m_showSceneAdditive = false;
+    bool m_showSceneReleaseSceneFirst = false;
+
     static inline std::map<std::string, float> s_canClickLastTimeMap;
     static inline std::string s_lastWatchGetFreeLockKey;
     static inline std::map<std::string, bool> s_getFreeUnlockedMap;

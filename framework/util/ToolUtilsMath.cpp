@@ -7,17 +7,14 @@
 
 using namespace engine;
 
-const std::array<float, 360>& ToolUtils::SinTable() {
-    // Whole-degree sines to five decimals; computed once, the same values as a written table.
-    static const std::array<float, 360> table = [] {
-        std::array<float, 360> t{};
-        for (int i = 0; i < 360; ++i)
-            t[i] = static_cast<float>(
-                std::round(std::sin(i * 3.14159265358979323846 / 180.0) * 100000.0) / 100000.0);
-        return t;
-    }();
-    return table;
-}
+// Whole-degree sines to five decimals; computed once, the same values as a written table.
+const std::array<float, 360> ToolUtils::s_sin_values = [] {
+    std::array<float, 360> t{};
+    for (int i = 0; i < 360; ++i)
+        t[i] = static_cast<float>(
+            std::round(std::sin(i * 3.14159265358979323846 / 180.0) * 100000.0) / 100000.0);
+    return t;
+}();
 
 float ToolUtils::CalcIncludedAngle(Vec2 from, Vec2 to) {
     const float n = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
@@ -99,7 +96,7 @@ float ToolUtils::Clamp(float value, float min, float max, float bufferFactor, fl
 
 float ToolUtils::HighPerformanceSin(float angle) {
     const int k = static_cast<int>(angle) % 360;
-    return k >= 0 ? SinTable()[k] : -SinTable()[-k];
+    return k >= 0 ? s_sin_values[k] : -s_sin_values[-k];
 }
 
 float ToolUtils::Sqrt(float number) {

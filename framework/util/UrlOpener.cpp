@@ -38,6 +38,7 @@ const std::map<std::string, std::string, std::less<>>& Defaults() {
     static const std::map<std::string, std::string, std::less<>> defaults{
         {LinkSettings::MoreGame, "https://play.google.com/store/apps/developer?id=Vantor"},
         {LinkSettings::Social, "https://www.facebook.com/"},
+        {LinkSettings::SocialSecond, "https://twitter.com/"},
         {LinkSettings::StorePage,
          "https://play.google.com/store/apps/details?id=com.vantor.puppyyard"},
     };

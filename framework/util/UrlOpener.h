@@ -24,6 +24,7 @@ class LinkSettings {
 public:
     static constexpr const char* MoreGame = "MoreGameUrl";
     static constexpr const char* Social = "SocialUrl";
+    static constexpr const char* SocialSecond = "SocialUrl2";
     static constexpr const char* StorePage = "StorePageUrl";
     // The entry's address; "" for an unknown name.
     static std::string Get(std::string_view name);

@@ -5,9 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
-#include "framework/app/AppHooks.h"
 #include "framework/app/LoadingScene.h"
+#include "framework/media/Sound2D.h"
+#include "framework/services/GameCenterManager.h"
 #include "framework/ui/DragObject.h"
+#include "framework/ui/UiServices.h"
 #include "game_model/Animal.h"
 #include "game_model/GameManager.h"
 #include "game_model/tables/SoundTemplate.h"
@@ -84,7 +86,7 @@ void Home::Awake() {
 
     RefreshSoundSprite();
     if (const auto* row = game_model::SoundTemplate::Tem("Common:Bg002"))
-        AppHooks::PlayBackgroundMusic("Audio/" + row->Name, 1);
+        Sound2D::PlayBackgroundMusic("Audio/" + row->Name, 1);
 }
 
 void Home::OnDestroy() {
@@ -110,7 +112,7 @@ void Home::PlayRanomBark() {
     ++mBarks;
     mBarking = true;
     if (animal) animal->PlayAnimation("A_cry", engine::WrapMode::Loop, 1.0f, 0.9f);
-    AppHooks::PlaySoundEffect("Common:Dogbark");
+    UiServices::PlaySoundEffect("Common:Dogbark");
 }
 
 void Home::OnAniBarkCompleted() {
@@ -122,7 +124,7 @@ void Home::OnAniBarkCompleted() {
 }
 
 void Home::RefreshSoundSprite() {
-    if (mSoundSpr) mSoundSpr->SetSpriteName(AppHooks::IsMute() ? "Btn_SoundOff" : "Btn_SoundOn");
+    if (mSoundSpr) mSoundSpr->SetSpriteName(UiServices::IsMute() ? "Btn_SoundOff" : "Btn_SoundOn");
 }
 
 bool Home::StartGame(DragObject* /*sender*/) {
@@ -135,7 +137,7 @@ bool Home::StartGame(DragObject* /*sender*/) {
         .OnComplete([self] {
             if (!LoadingScene::GotoScene(FIRST_SCENE_NAME_DAY) && self) self->OnSwitchRefused();
         });
-    AppHooks::PlaySoundEffect(kButtonSound);
+    UiServices::PlaySoundEffect(kButtonSound);
     return false;
 }
 
@@ -148,37 +150,38 @@ void Home::OnSwitchRefused() {
 }
 
 bool Home::OnClickSound(DragObject* /*sender*/) {
-    AppHooks::PlaySoundEffect(kButtonSound);
-    AppHooks::SetMute(!AppHooks::IsMute());
+    UiServices::PlaySoundEffect(kButtonSound);
+    UiServices::SetMute(!UiServices::IsMute());
     RefreshSoundSprite();
     return false;
 }
 
 bool Home::OnClickGameCenter(DragObject* /*sender*/) {
-    AppHooks::PlaySoundEffect(kButtonSound);
-    AppHooks::ShowLeaderboard();
+    UiServices::PlaySoundEffect(kButtonSound);
+    GameCenterManager::Instance().ShowLeaderboard();
     return false;
 }
 
 bool Home::OnClickMoreGame(DragObject* /*sender*/) {
-    AppHooks::PlaySoundEffect(kButtonSound);
-    AppHooks::OpenURL(MoreGameUrl);
+    UiServices::PlaySoundEffect(kButtonSound);
+    UiServices::OpenURL(MoreGameUrl);
     return false;
 }
 
 bool Home::OnClickInfo(DragObject* /*sender*/) {
-    AppHooks::PlaySoundEffect(kButtonSound);
-    AppHooks::OpenURL(StorePageUrl);
+    UiServices::PlaySoundEffect(kButtonSound);
+    UiServices::OpenURL(StorePageUrl);
     return false;
 }
 
 bool Home::OnClickFb(DragObject* /*sender*/) {
-    AppHooks::PlaySoundEffect(kButtonSound);
+    UiServices::PlaySoundEffect(kButtonSound);
     return false;
 }
 
 bool Home::OnClickReward(DragObject* /*sender*/) {
-    AppHooks::PlaySoundEffect(kButtonSound);
-    AppHooks::ShowFreeVideo();
+    UiServices::PlaySoundEffect(kButtonSound);
+    // The free-video popup is not part of this build yet.
+    engine::Log::Info("UIGetFreeVideo: no free-video popup");
     return false;
 }

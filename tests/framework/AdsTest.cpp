@@ -23,7 +23,14 @@ public:
         std::mutex mutex;
         AdEvents events;
         explicit Ad(ThreadedFakeNetwork* n) : net(n) {}
-        bool CanShowAd() const override { return true; }
+        // Each check spends one of the network's showable answers; a negative count never
+        // runs out. The network may withdraw an ad between two checks of the same show.
+        bool CanShowAd() const override {
+            int left = net->showableChecks.load();
+            while (left > 0 && !net->showableChecks.compare_exchange_weak(left, left - 1)) {
+            }
+            return left != 0;
+        }
         void SetEvents(AdEvents e) override {
             const std::lock_guard lock(mutex);
             events = std::move(e);
@@ -53,7 +60,9 @@ public:
     bool IsReachable() const override { return reachable; }
     void Initialize(std::function<void()> done) override { Post(std::move(done)); }
     void Load(AdKind kind, const std::string&, LoadDone done) override {
-        (kind == AdKind::Rewarded ? rewardedLoads : interstitialLoads)++;
+        (kind == AdKind::Rewarded       ? rewardedLoads
+         : kind == AdKind::Interstitial ? interstitialLoads
+                                        : bannerLoads)++;
         Post([this, done] {
             auto ad = std::make_shared<Ad>(this);
             done(ad, "");
@@ -83,7 +92,8 @@ public:
     }
 
     std::atomic<bool> failShow{false}, reward{true}, reachable{true};
-    std::atomic<int> rewardedLoads{0}, interstitialLoads{0}, pending{0};
+    std::atomic<int> rewardedLoads{0}, interstitialLoads{0}, bannerLoads{0}, pending{0};
+    std::atomic<int> showableChecks{-1};
     std::mutex mutex;
     std::vector<std::thread> threads;
 };
@@ -176,6 +186,93 @@ TEST_F(AdsTest, ShowWithNothingLoadedChangesNoFlag) {
     EXPECT_FALSE(fresh->TriggerRewardedVideoCallback());
     EXPECT_FALSE(fresh->TriggerCompleteMethod());
     EXPECT_FALSE(fresh->TriggerInterstitialCallback());
+}
+
+TEST_F(AdsTest, PlainCallbackIsKeptOnlyWithTheShowItBelongsTo) {
+    // The ad is showable at the first check only: a show that checked twice would keep the
+    // plain callback for a show that never went out, and hand it a later show's result.
+    struct Case {
+        const char* name;
+        std::function<void(int&)> showPlain;
+        std::function<void()> showOther;
+        std::function<bool()> triggered;
+    };
+    const Case cases[] = {
+        {"rewarded",
+         [&](int& calls) {
+             mAdmob->ShowRewardVideo(CustomAdmob::CompleteMethod([&calls](bool) { ++calls; }));
+         },
+         [&] { mAdmob->ShowRewardVideo(CustomAdmob::CompleteMethodWithAdvertiser()); },
+         [&] { return mAdmob->TriggerRewardedVideoCallback(); }},
+        {"interstitial",
+         [&](int& calls) {
+             mAdmob->ShowInterstitial(CustomAdmob::InterstitialClosed([&calls] { ++calls; }));
+         },
+         [&] { mAdmob->ShowInterstitial(CustomAdmob::InterstitialClosedWithAdvertiser()); },
+         [&] { return mAdmob->TriggerInterstitialCallback(); }},
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        mNet->showableChecks = 1;
+        c.showPlain(calls);
+        mNet->Settle();
+        EXPECT_TRUE(c.triggered()) << c.name << ": the one check passed, so the show went out";
+        mWorld->NotifyFocus(true);
+        Frames(2);
+        EXPECT_EQ(calls, 1) << c.name;
+
+        // Withdrawn before the check: nothing is kept for the next show to deliver.
+        mNet->showableChecks = 0;
+        c.showPlain(calls);
+        EXPECT_FALSE(c.triggered()) << c.name;
+        mNet->showableChecks = -1;
+        c.showOther();
+        mNet->Settle();
+        mWorld->NotifyFocus(true);
+        Frames(2);
+        EXPECT_EQ(calls, 1) << c.name << ": the refused show's callback stayed unused";
+    }
+}
+
+TEST_F(AdsTest, BannerLoadsThroughTheNetworkAndReportsEachResultOnce) {
+    std::vector<bool> shown;
+    auto record = [&](bool ok, BannerPosition, BannerType) { shown.push_back(ok); };
+    {
+        LogCapture log;
+        mAdmob->ShowBanner(BannerPosition::Bottom, BannerType::Adaptive, record);
+        mNet->Settle();
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Banner ad loaded."));
+    }
+    EXPECT_EQ(mNet->bannerLoads, 1);
+    EXPECT_TRUE(mAdmob->HasBannerView());
+    EXPECT_TRUE(shown.empty()) << "the view's own load only logs";
+
+    mAdmob->BannerLoadSucces();
+    mAdmob->BannerLoadSucces();
+    EXPECT_EQ(shown, std::vector<bool>{true});
+
+    // The same request again shows the view without a new load.
+    mAdmob->ShowBanner(BannerPosition::Bottom, BannerType::Adaptive, record);
+    EXPECT_EQ(shown, (std::vector<bool>{true, true}));
+    EXPECT_EQ(mNet->bannerLoads, 1);
+
+    mAdmob->ShowBanner(BannerPosition::Top, BannerType::Banner, record);
+    mNet->Settle();
+    EXPECT_EQ(mNet->bannerLoads, 2) << "another position loads a fresh view";
+    mAdmob->BannerLoadFailed("no fill");
+    mAdmob->BannerLoadFailed("no fill");
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(mAdmob->HasBannerView());
+}
+
+TEST_F(AdsTest, ReloadInterstitialWaitsThenLoads) {
+    mAdmob->StartCoroutine(mAdmob->ReloadInterstitial(2));
+    Frames(50, 1.0f / 30);  // 1.67 s
+    mNet->Settle();
+    EXPECT_EQ(mNet->interstitialLoads, 1);
+    Frames(15, 1.0f / 30);
+    mNet->Settle();
+    EXPECT_EQ(mNet->interstitialLoads, 2);
 }
 
 TEST_F(AdsTest, RewardGateOfflineShowsTheNoNetworkHint) {

@@ -3,6 +3,7 @@
 #include "engine/scene/SceneModule.h"
 #include "framework/media/Common.h"
 #include "framework/media/Sound2D.h"
+#include "framework/util/AutoDestroy.h"
 #include "game_model/tables/SoundTemplate.h"
 
 using namespace engine;
@@ -25,6 +26,23 @@ TEST_F(SoundTest, EveryTableSoundLoads) {
     for (const auto* row : game_model::SoundTemplate::Lis())
         EXPECT_NE(Resources::Load<AudioClip>("Audio/" + row->Name), nullptr) << row->key;
     EXPECT_NE(Resources::Load<AudioClip>("Audio/camera"), nullptr);
+}
+
+TEST_F(SoundTest, TimedParticlesCarryAutoDestroyAndGoAfterTheirDelay) {
+    GameObject* parent = GameObject::Create("Parent");
+    ASSERT_NE(Common::ShowParticles("Unlock", parent, 0), nullptr);
+    ASSERT_NE(Common::ShowParticles("Unlock", parent, 1.0f), nullptr);
+    ASSERT_EQ(parent->Children().size(), 2u);
+    Ref<GameObject> kept(parent->Children()[0].get());
+    Ref<GameObject> timed(parent->Children()[1].get());
+    EXPECT_EQ(kept->GetComponent<AutoDestroy>(), nullptr);
+    ASSERT_NE(timed->GetComponent<AutoDestroy>(), nullptr);
+    EXPECT_EQ(timed->GetComponent<AutoDestroy>()->Delay, 1.0f);
+    Frames(50, 0.02f);  // 1.0 s: the delay counts from a hundredth after the first frame
+    EXPECT_TRUE(timed);
+    Frames(5, 0.02f);
+    EXPECT_FALSE(timed);
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(SoundTest, PoolKeepsTwoSourcesAndDropsIdleExtras) {

@@ -3,9 +3,10 @@
 
 #include "engine/scene/SceneModule.h"
 #include "engine/ui/UI.h"
-#include "framework/app/AppHooks.h"
 #include "framework/app/BaseApplication.h"
 #include "framework/app/NativeDelegate.h"
+#include "framework/media/Sound2D.h"
+#include "framework/ui/UiServices.h"
 #include "game_model/Animal.h"
 #include "home/title/Home.h"
 #include "tests/e2e/framework/SwitchPages.h"
@@ -20,10 +21,10 @@ class TitleRun : public SwitchHost {
 protected:
     void SetUp() override {
         SwitchHost::SetUp();
-        AppHooks::SoundEffectHook = [this](const std::string& key) { sounds.push_back(key); };
+        UiServices::SoundEffectHook = [this](const std::string& key) { sounds.push_back(key); };
     }
     void TearDown() override {
-        AppHooks::SoundEffectHook = nullptr;
+        UiServices::SoundEffectHook = nullptr;
         SwitchHost::TearDown();
     }
     int Count(const std::string& key) const {
@@ -129,7 +130,7 @@ TEST_F(TitleRun, SoundButtonMutesAndTheSettingSurvivesARestart) {
     auto& again = Start("Home");
     again.Frames(2);
     EXPECT_EQ(sprite(), "Btn_SoundOff") << "the saved flag shows when the page opens";
-    EXPECT_TRUE(AppHooks::IsMute());
+    EXPECT_TRUE(Sound2D::Mute());
     ASSERT_TRUE(again.Tap("@UI Root/Screen_TopRight/Btn_Sound").Ok());
     EXPECT_EQ(sprite(), "Btn_SoundOn");
     EXPECT_TRUE(again.RunScriptText("expect pref int isSound2DMute 0").Ok());

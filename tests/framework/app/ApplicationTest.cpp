@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
-#include "framework/app/AppHooks.h"
 #include "framework/app/BaseApplication.h"
 #include "framework/app/NativeDelegate.h"
+#include "framework/media/Sound2D.h"
+#include "framework/services/AdsController.h"
+#include "framework/services/CustomAdmob.h"
 #include "game_model/GameManager.h"
 
 namespace {
@@ -20,24 +23,8 @@ public:
 
 struct AppFixture : testing::Test {
     engine::World w;
-    int audioAdds = 0, listenerRemovals = 0, adsAdds = 0, afterFrames = 0;
-    engine::GameObject* adsTarget = nullptr;
 
-    void SetUp() override {
-        AppHooks::AddAudioManager = [this](engine::GameObject&) { ++audioAdds; };
-        AppHooks::RemoveAudioListenerHook = [this] { ++listenerRemovals; };
-        AppHooks::AddAdsController = [this](engine::GameObject& lib) -> engine::Component* {
-            ++adsAdds;
-            adsTarget = &lib;
-            return lib.AddComponent<engine::Component>();
-        };
-        AppHooks::AfterFrameHook = [this] { ++afterFrames; };
-    }
     void TearDown() override {
-        AppHooks::AddAudioManager = nullptr;
-        AppHooks::RemoveAudioListenerHook = nullptr;
-        AppHooks::AddAdsController = nullptr;
-        AppHooks::AfterFrameHook = nullptr;
         engine::Application::SetSystemLanguage(engine::SystemLanguage::English);
     }
     // Settings are applied before the object wakes, as scene data does.
@@ -59,6 +46,15 @@ struct AppFixture : testing::Test {
         });
         return n;
     }
+    template <class T>
+    static int CountComponents() {
+        int n = 0;
+        engine::GameObject::ForEachObject([&](engine::GameObject& g) {
+            n += int(g.GetComponents<T>().size());
+            return true;
+        });
+        return n;
+    }
 };
 
 TEST_F(AppFixture, WakeUpBuildsTheLibraryObjectOnce) {
@@ -69,43 +65,57 @@ TEST_F(AppFixture, WakeUpBuildsTheLibraryObjectOnce) {
     ASSERT_NE(lib, nullptr);
     EXPECT_EQ(lib->Name(), "_LibraryVantor_");
     EXPECT_NE(lib->GetComponent<NativeDelegate>(), nullptr);
-    EXPECT_EQ(adsAdds, 1);
-    EXPECT_EQ(adsTarget, lib);
-    EXPECT_NE(app->mAds.Get(), nullptr);
+    // The ad controller is set up with its adapter, and the audio manager runs.
+    ASSERT_NE(app->mAds.Get(), nullptr);
+    EXPECT_EQ(app->mAds.Get(), lib->GetComponent<AdsController>());
+    EXPECT_EQ(AdsController::Instance(), app->mAds.Get());
+    EXPECT_NE(app->mAds->Adapter(), nullptr);
+    EXPECT_EQ(Sound2D::Instance(), lib->GetComponent<Sound2D>());
     // Both survive scene loads.
     EXPECT_EQ(lib->GetScene(), &w.PersistentScene());
     EXPECT_EQ(app->GetGameObject().GetScene(), &w.PersistentScene());
 }
 
 TEST_F(AppFixture, ASecondApplicationObjectIsRefused) {
-    BaseApplication* first = MakeApp();
+    auto* first = MakeApp<CountingApp>();
     engine::LogCapture log;
-    MakeApp();
+    auto* second = MakeApp<CountingApp>();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              "Library: There can be only one instance for Application."));
     EXPECT_EQ(BaseApplication::AppInstance(), first);
     EXPECT_EQ(CountNamed("_LibraryVantor_"), 1);
-    EXPECT_EQ(adsAdds, 1);
-    EXPECT_EQ(audioAdds, 1);
+    EXPECT_EQ(CountComponents<AdsController>(), 1);
+    EXPECT_EQ(CountComponents<Sound2D>(), 1);
     // Only the first one runs after each frame.
     w.Tick(0.02f);
-    EXPECT_EQ(afterFrames, 1);
+    EXPECT_EQ(first->lateUpdates, 1);
+    EXPECT_EQ(second->lateUpdates, 0);
 }
 
 TEST_F(AppFixture, AudioManagerFollowsTheTwoSettings) {
     struct Case {
         bool sound, listener;
-        int adds, removals;
+        bool manager, hears;
     };
-    const Case cases[] = {{true, true, 1, 0}, {true, false, 1, 1}, {false, false, 0, 0}};
+    const Case cases[] = {
+        {true, true, true, true}, {true, false, true, false}, {false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "sound " << c.sound << " listener " << c.listener);
         engine::World fresh;  // a new process, so the application object may wake again
-        audioAdds = listenerRemovals = 0;
-        MakeApp(c.sound, c.listener);
-        EXPECT_EQ(audioAdds, c.adds);
-        EXPECT_EQ(listenerRemovals, c.removals);
+        BaseApplication* app = MakeApp(c.sound, c.listener);
+        fresh.Tick(0.02f);  // a removed listener goes at the end of the frame
+        EXPECT_EQ(app->Library()->GetComponent<Sound2D>() != nullptr, c.manager);
+        EXPECT_EQ(CountComponents<engine::AudioListener>() == 1, c.hears);
     }
+}
+
+TEST_F(AppFixture, SoundSwitchAddsAndRemovesTheListener) {
+    BaseApplication* app = MakeApp();
+    app->SetSound2dEnabled(false);
+    w.Tick(0.02f);
+    EXPECT_EQ(CountComponents<engine::AudioListener>(), 0);
+    app->SetSound2dEnabled(true);
+    EXPECT_EQ(CountComponents<engine::AudioListener>(), 1);
 }
 
 TEST_F(AppFixture, LanguageComesFromTheSystemLanguage) {
@@ -139,7 +149,6 @@ TEST_F(AppFixture, NativeNoticesReachTheApplicationObjectWhileItLives) {
     w.Tick(0.02f);
     w.Tick(0.02f);
     EXPECT_EQ(app->lateUpdates, 2);
-    EXPECT_EQ(afterFrames, 2);
 
     engine::Object::DestroyImmediate(&app->GetGameObject());
     EXPECT_EQ(BaseApplication::AppInstance(), nullptr);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Assets.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
-#include "framework/app/AppHooks.h"
 #include "framework/app/PBase.h"
+#include "framework/media/Sound2D.h"
+#include "framework/util/ToolUtils.h"
 #include "game_model/tables/SoundTemplate.h"
 
 namespace {
@@ -20,35 +25,31 @@ public:
     void SuperDestroy() override { ++destroys; }
 };
 
-// A page scene as the pages have it: "UI Root" with its UI camera and bottom-left anchor.
+// A page scene as the pages have it: "UI Root" with its UI camera and bottom-left anchor,
+// and the audio manager the application object leaves on its library object.
 struct PageFixture : testing::Test {
     engine::World w;
     engine::GameObject* uiRoot = nullptr;
     engine::Camera* uiCam = nullptr;
-    std::vector<std::string> music;
-    int effectStops = 0, captures = 0;
-    std::function<void()> pendingCapture;
+    Sound2D* sound = nullptr;
+    std::set<uint64_t> shutters;  // the camera sounds heard, by voice
 
     void SetUp() override {
         PBase::IsLoading = false;
+        engine::Assets::SetRoot(PUPPY_ASSET_DIR);
         engine::Tweens::Init();
+        sound = engine::GameObject::Create("_LibraryVantor_")->AddComponent<Sound2D>();
+        // The last tune's name outlives a World; start each test from a tune no page plays.
+        Sound2D::PlayBackgroundMusic("Audio/Win", 1);
         uiRoot = engine::GameObject::Create("UI Root");
         uiRoot->AddComponent<engine::UIRoot>();
         auto* cam = engine::GameObject::Create("Camera", &uiRoot->GetTransform());
         uiCam = cam->AddComponent<engine::Camera>();
         cam->AddComponent<engine::UICamera>();
         engine::GameObject::Create("Screen_BottomLeft", &uiRoot->GetTransform());
-        AppHooks::MusicHook = [this](const std::string& clip, float) { music.push_back(clip); };
-        AppHooks::StopAllEffectHook = [this] { ++effectStops; };
-        AppHooks::CaptureHook = [this](engine::GameObject*, std::function<void()> done) {
-            ++captures;
-            pendingCapture = std::move(done);
-        };
     }
     void TearDown() override {
-        AppHooks::MusicHook = nullptr;
-        AppHooks::StopAllEffectHook = nullptr;
-        AppHooks::CaptureHook = nullptr;
+        ToolUtils::ReleaseLastScreenshot();
         PBase::IsLoading = false;
     }
     TestPage* MakePage(PBase::PageNumber page = PBase::PageNumber::None) {
@@ -60,8 +61,17 @@ struct PageFixture : testing::Test {
         return p;
     }
     void Run(float seconds) {
-        for (int i = 0; i < int(seconds / 0.02f + 0.5f); ++i) w.Tick(0.02f);
+        for (int i = 0; i < int(seconds / 0.02f + 0.5f); ++i) {
+            w.Tick(0.02f);
+            sound->MusicSource()->ForEachVoice(
+                [this](uint64_t id, uint32_t, const std::shared_ptr<engine::AudioClip>& clip,
+                       double, float, bool) {
+                    if (clip && clip->Name() == "camera") shutters.insert(id);
+                });
+        }
     }
+    // A looping effect, as a page leaves them running.
+    static int StartEffect() { return Sound2D::PlayEffect("Audio/button", true, 1, 0); }
     bool Blocked(const TestPage* p) const {
         return p->mEventMask && p->mEventMask->GetGameObject().ActiveSelf();
     }
@@ -113,18 +123,20 @@ TEST_F(PageFixture, BackgroundMusicByPage) {
     };
     for (const auto& [page, key] : cases) {
         SCOPED_TRACE(std::string(game_model::PageName(page)));
-        music.clear();
-        effectStops = 0;
+        const std::string before = Sound2D::LastPlayingBgMusicName();
+        const int effect = StartEffect();
+        ASSERT_TRUE(Sound2D::IsPlaying(effect));
         auto* p = MakePage(page);
         w.Tick(0.02f);
-        EXPECT_GE(effectStops, 1) << "effects stop on every page";
+        EXPECT_FALSE(Sound2D::IsPlaying(effect)) << "effects stop on every page";
         if (key == nullptr) {
-            EXPECT_TRUE(music.empty()) << "the previous music goes on";
+            EXPECT_EQ(Sound2D::LastPlayingBgMusicName(), before) << "the previous music goes on";
         } else {
             const auto* row = game_model::SoundTemplate::Tem(key);
             ASSERT_NE(row, nullptr);
-            ASSERT_EQ(music.size(), 1u);
-            EXPECT_EQ(music[0], "Audio/" + row->Name);
+            EXPECT_EQ(Sound2D::LastPlayingBgMusicName(), "Audio/" + row->Name);
+            ASSERT_NE(sound->MusicSource()->Clip(), nullptr);
+            EXPECT_EQ(sound->MusicSource()->Clip()->Name(), row->Name);
         }
         engine::Object::DestroyImmediate(&p->GetGameObject());
     }
@@ -136,14 +148,18 @@ TEST_F(PageFixture, DestructionStopsTweensAndEffectsThenCallsTheHook) {
     auto* spinner = engine::GameObject::Create("Spinner");
     const auto tween = engine::Tweens::LocalMove(spinner->GetTransform(), engine::Vec3(100), 5);
     Run(0.1f);
-    effectStops = 0;
+    const int effect = StartEffect();
     engine::Object::DestroyImmediate(&page->GetGameObject());
     EXPECT_EQ(page->destroys, 1);
-    EXPECT_EQ(effectStops, 1);
+    EXPECT_FALSE(Sound2D::IsPlaying(effect));
     EXPECT_FALSE(tween.IsActive());
 }
 
 TEST_F(PageFixture, PhotoClicksWithinTheDelayGiveOneCapture) {
+    auto* main = engine::GameObject::Create("Main Camera");
+    main->SetTag("MainCamera");
+    main->AddComponent<engine::Camera>();
+    uiCam->Depth = 1;
     TestPage* page = MakePage();
     auto* ads = engine::GameObject::Create("AdsMask", &uiRoot->GetTransform());
     Run(0.4f);
@@ -153,16 +169,30 @@ TEST_F(PageFixture, PhotoClicksWithinTheDelayGiveOneCapture) {
     page->OnClickTakePhoto();
     EXPECT_TRUE(Blocked(page));
     Run(0.1f);
-    EXPECT_EQ(captures, 0) << "the second click restarted the delay";
-    Run(0.1f);
-    EXPECT_EQ(captures, 1);
+    EXPECT_TRUE(shutters.empty()) << "the second click restarted the delay";
+    EXPECT_EQ(ToolUtils::LastCaptureRender(), nullptr);
+    Run(0.06f);
+    EXPECT_EQ(shutters.size(), 1u);
+    ASSERT_NE(ToolUtils::LastCaptureRender(), nullptr);
     EXPECT_FALSE(ads->ActiveSelf()) << "the ad cover is out of the picture";
-    EXPECT_TRUE(Blocked(page));
-    Run(0.5f);
-    EXPECT_EQ(captures, 1);
-    pendingCapture();
+    EXPECT_TRUE(Blocked(page)) << "no touches until the photo is shown";
+    EXPECT_EQ(uiCam->Depth, -10) << "the UI waits under the yard for the watermark pass";
+    Run(0.2f);
+    EXPECT_EQ(shutters.size(), 1u);
+    EXPECT_EQ(uiCam->Depth, 1);
     EXPECT_TRUE(ads->ActiveSelf());
     EXPECT_FALSE(Blocked(page));
+}
+
+TEST_F(PageFixture, APhotoWithoutAMainCameraGivesTheTouchesBack) {
+    TestPage* page = MakePage();
+    Run(0.4f);
+    engine::LogCapture log;
+    page->OnClickTakePhoto();
+    Run(0.2f);
+    EXPECT_TRUE(log.Contains("no main camera"));
+    EXPECT_FALSE(Blocked(page));
+    EXPECT_FALSE(ToolUtils::WatermarkInfo().NeedAppendWatermark);
 }
 
 // Local and world targets differ once the object has a moved parent.

@@ -275,7 +275,9 @@ TEST_F(XmlTest, FailedEditsLeaveTheFileAsItWas) {
     XMLTool::RemoveXmlInfomation(path, 0, "/root/none");
     XMLTool::AddXmlInformation(path, "/root/list[", "item", "a", "x");
     XMLTool::ModifyXmlInformation((Data() / "missing.xml").string(), 0, "/root", "a", "1");
-    ASSERT_EQ(mErrors.size(), 4u);
+    // An attribute the element does not have is not created.
+    XMLTool::ModifyXmlInformation(path, 0, "/root/list", "b", "9");
+    ASSERT_EQ(mErrors.size(), 5u);
     for (const auto& e : mErrors) EXPECT_TRUE(e.starts_with(" data error.")) << e;
     EXPECT_EQ(ReadFile(file), original);
     EXPECT_THROW(XMLTool::GeXmlLineCount(path, "/root/none"), std::runtime_error);

@@ -87,11 +87,13 @@ TEST_F(Popups, TipWithoutItsParentOpensNothingAndLeavesTheWayOpen) {
 
 TEST_F(Popups, InfoDialogButtonsOpenTheirLinksAndCloseDestroysAfterThePop) {
     LinkSettings::Set(LinkSettings::Social, "https://social.example/");
-    LinkSettings::Set(LinkSettings::StorePage, "https://store.example/app");
+    LinkSettings::Set(LinkSettings::SocialSecond, "https://second.example/");
+    LinkSettings::Set(LinkSettings::StorePage, "https://store.example/other");
     Ref<InfoDialog> dialog(InfoDialog::ShowDialog());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->GetGameObject().Parent(), RootObject());
-    dialog->TwitterUrl = "https://twitter.example/";
+    // The rate button's own address wins over the setting; the two social ones fall back.
+    dialog->RateUrl = "https://store.example/app";
     // An extra button on the same handler whose name the dialog does not know.
     int unknownClicks = 0;
     UIButton* other =
@@ -105,7 +107,7 @@ TEST_F(Popups, InfoDialogButtonsOpenTheirLinksAndCloseDestroysAfterThePop) {
         std::vector<std::string> opened;
     } cases[] = {
         {{-220, -40}, {"https://social.example/"}},
-        {{0, -40}, {"https://twitter.example/"}},
+        {{0, -40}, {"https://second.example/"}},
         {{220, -40}, {"https://store.example/app"}},
         {{0, -250}, {}},
     };

@@ -8,8 +8,9 @@
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/PrefStore.h"
-#include "framework/app/AppHooks.h"
 #include "framework/app/PBase.h"
+#include "framework/services/GameCenterManager.h"
+#include "framework/ui/UiServices.h"
 #include "game_model/Animal.h"
 #include "home/title/Home.h"
 
@@ -26,27 +27,27 @@ struct HomePage : testing::Test {
                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                 std::to_string(::getpid()));
         std::filesystem::remove_all(data);
-        AppHooks::SoundEffectHook = [this](const std::string& k) { calls.push_back("sound " + k); };
-        AppHooks::OpenUrlHook = [this](const std::string& u) {
-            calls.push_back("url " + u);
-            return true;
+        UiServices::SoundEffectHook = [this](const std::string& k) {
+            calls.push_back("sound " + k);
         };
-        AppHooks::ShowLeaderboardHook = [this] { calls.push_back("leaderboard"); };
-        AppHooks::ShowFreeVideoHook = [this] { calls.push_back("free video"); };
+        UiServices::OpenUrlHook = [this](const std::string& u) { calls.push_back("url " + u); };
+        GameCenterManager::Instance().OnShowScreen = [this](const std::string& screen) {
+            calls.push_back("screen " + screen);
+        };
         engine::HostOptions o;
         o.dataDir = data.string();
         host = std::make_unique<engine::TestHost>(o, "Home");
         ASSERT_TRUE(host->Ok()) << host->Error();
-        host->Seconds(4);  // the puppy has arrived
+        LocalGameService::SetSignedIn(true);  // the leaderboard opens for a signed-in player
+        host->Seconds(4);                     // the puppy has arrived
         calls.clear();
     }
     void TearDown() override {
         host.reset();
         engine::PrefStore::ResetDefault();
-        AppHooks::SoundEffectHook = nullptr;
-        AppHooks::OpenUrlHook = nullptr;
-        AppHooks::ShowLeaderboardHook = nullptr;
-        AppHooks::ShowFreeVideoHook = nullptr;
+        UiServices::SoundEffectHook = nullptr;
+        UiServices::OpenUrlHook = nullptr;
+        GameCenterManager::Instance().OnShowScreen = nullptr;
         std::filesystem::remove_all(data);
     }
     Home* Page() const { return host->Find("Home")->GetComponent<Home>(); }
@@ -56,20 +57,31 @@ TEST_F(HomePage, EachButtonDoesItsOwnThingAfterTheClickSound) {
     Home* home = Page();
     home->MoreGameUrl = "https://example.org/maker";
     home->StorePageUrl = "https://example.org/app";
-    const std::pair<const char*, std::vector<std::string>> cases[] = {
-        {"Btn_GameCenter", {"sound Common:button", "leaderboard"}},
-        {"Btn_MoreGame", {"sound Common:button", "url https://example.org/maker"}},
-        {"Btn_Share", {"sound Common:button", "url https://example.org/app"}},
-        {"Btn_Fb", {"sound Common:button"}},
-        {"Btn_Reward", {"sound Common:button", "free video"}},
+    struct Case {
+        const char* button;
+        std::vector<std::string> calls;
+        const char* logged;  // what the button leaves in the log, if anything
     };
-    for (const auto& [button, expected] : cases) {
-        SCOPED_TRACE(button);
+    const Case cases[] = {
+        {"Btn_GameCenter",
+         {"sound Common:button", "screen Leaderboard"},
+         "GameCenter: leaderboard"},
+        {"Btn_MoreGame", {"sound Common:button", "url https://example.org/maker"}, nullptr},
+        {"Btn_Share", {"sound Common:button", "url https://example.org/app"}, nullptr},
+        {"Btn_Fb", {"sound Common:button"}, nullptr},
+        {"Btn_Reward", {"sound Common:button"}, "UIGetFreeVideo: no free-video popup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
         calls.clear();
-        engine::GameObject* go = host->Find("//" + std::string(button));
+        engine::LogCapture log;
+        engine::GameObject* go = host->Find("//" + std::string(c.button));
         ASSERT_NE(go, nullptr);
         ASSERT_TRUE(host->Tap("@" + go->Path()).Ok());
-        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(calls, c.calls);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
     }
     EXPECT_FALSE(PBase::IsLoading) << "none of them leaves the page";
 }

@@ -1,0 +1,3 @@
+#include "framework/app/Capture.h"
+
+ENGINE_REGISTER(Capture)
