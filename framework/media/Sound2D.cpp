@@ -46,7 +46,10 @@ void Sound2D::Start() {
 }
 
 void Sound2D::OnDestroy() {
-    if (mRegistered && s_instance.Get() == this) s_instance = nullptr;
+    if (!mRegistered || s_instance.Get() != this) return;
+    s_instance = nullptr;
+    // The tune died with this manager's source; the next manager must start it again.
+    s_lastPlayingBgMusicName.clear();
 }
 
 void Sound2D::InitAudioListener() {

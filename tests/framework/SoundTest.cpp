@@ -107,6 +107,15 @@ TEST_F(SoundTest, BackgroundMusicIsNotRestartedForTheSamePath) {
     EXPECT_EQ(Sound2D::LastPlayingBgMusicName(), "Audio/Bg001");
 }
 
+TEST_F(SoundTest, ANewManagerStartsTheTuneTheOldOneWasPlaying) {
+    Sound2D::PlayBackgroundMusic("Audio/Bg001", 1);
+    Object::DestroyImmediate(mLib);
+    auto* next = GameObject::Create("_LibraryVantor_")->AddComponent<Sound2D>();
+    Sound2D::PlayBackgroundMusic("Audio/Bg001", 1);
+    ASSERT_NE(next->MusicSource(), nullptr);
+    EXPECT_TRUE(next->MusicSource()->IsPlaying());
+}
+
 TEST_F(SoundTest, MuteIsSavedAndSurvivesANewProcess) {
     bool raised = false;
     Sound2D::OnMuteCallback.Add([&](bool m) { raised = m; }, this);
