@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
-#include "framework/ui/UiServices.h"
+#include "framework/media/Common.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
 
@@ -49,7 +49,7 @@ void ApplicationScene::OnMoreGameEvent(MoreGameEvent e) {
         case MoreGameEvent::Show:
         case MoreGameEvent::Close:
         case MoreGameEvent::Selected:
-            UiServices::PlaySoundEffect("Common:button");
+            Common::PlaySoundEffectOneShot("Common:button");
             break;
     }
 }

@@ -2,14 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/render/Renderers.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIPanel.h"
+#include "framework/app/ApplicationScene.h"
 #include "framework/app/PBase.h"
 #include "framework/ui/UiServices.h"
 #include "framework/util/ToolUtils.h"
@@ -43,7 +46,7 @@ bool IsPlainSceneName(std::string_view name) {
 }  // namespace
 
 void LoadingScene::Describe(engine::TypeBuilder<LoadingScene>& t) {
-    t.Setting("Shader", &LoadingScene::mShader)
+    t.Setting("mShader", &LoadingScene::mShader)
         .Method("LoadNextScene", &LoadingScene::LoadNextScene)
         .Method("LoadNextSceneAsync", &LoadingScene::LoadNextSceneAsync)
         .Method("CheckLoadProgress", &LoadingScene::CheckLoadProgress)
@@ -107,10 +110,12 @@ void LoadingScene::InitAni() {
     mAnimal = ani;
     const std::string run = ani->mAniTags ? ani->mAniTags->AniRun : std::string("A_run");
     ani->PlayAnimation(run, engine::WrapMode::Loop, 0.6f, 0.9f);
-    if (!mShader.empty())
-        for (engine::Renderer* r :
-             ani->GetGameObject().GetComponentsInChildren<engine::Renderer>(true))
-            r->SetShaderName(mShader);
+    if (mShader.empty()) return;
+    // A misspelt name keeps the puppy's own look rather than the engine's plain fallback.
+    if (auto shader = engine::Shader::FindExact(mShader))
+        ToolUtils::SetShader(&ani->GetGameObject(), shader);
+    else
+        engine::Log::Warning("LoadingScene: no shader " + mShader + ", the puppy keeps its own");
 }
 
 game_model::Animal* LoadingScene::RunningPuppy() const {
@@ -151,6 +156,7 @@ void LoadingScene::LoadNextSceneAsync() {
     engine::Log::Info("Start Load Scene Async.");
     if (ToNextScene.empty()) return;
     m_asyncLoading = engine::SceneManager::LoadSceneAsync(ToNextScene);
+    mTried = {ToNextScene};
     InvokeRepeating("CheckLoadProgress", kProgressPoll, kProgressPoll);
     ToNextScene.clear();
 }
@@ -162,20 +168,35 @@ void LoadingScene::CheckLoadProgress() {
         return;
     }
     if (m_asyncLoading->Failed()) {
-        if (!mReturning && !sFromScene.empty() && sFromScene != kBlankScene &&
-            engine::SceneManager::SceneExists(sFromScene)) {
-            engine::Log::Error("LoadingScene: the page did not load, going back to " + sFromScene);
-            mReturning = true;
-            m_asyncLoading = engine::SceneManager::LoadSceneAsync(sFromScene);
+        const std::string next = NextFallback();
+        if (next.empty()) {
+            // Taking the overlay down now would show the empty blank scene with no way out;
+            // the running puppy at least says the game is alive.
+            engine::Log::Error("LoadingScene: no page could be loaded, the overlay stays up.");
+            CancelInvoke("CheckLoadProgress");
+            m_asyncLoading.reset();
             return;
         }
-        engine::Log::Error("LoadingScene: no page could be loaded, the overlay comes down.");
+        engine::Log::Error("LoadingScene: " + mTried.back() + " did not load, going " +
+                           (next == sFromScene ? "back to " : "to the title page ") + next);
+        mTried.push_back(next);
+        m_asyncLoading = engine::SceneManager::LoadSceneAsync(next);
+        return;
     }
     engine::Log::Info("Loading Scene Async Done.");
     CancelInvoke("CheckLoadProgress");
     float wait = m_startLoadingTime + LOADING_MIN_TIME - engine::Time::RealtimeSinceStartup();
     if (wait < 0) wait = 0;
     Invoke("LoadComplete", wait);
+}
+
+std::string LoadingScene::NextFallback() const {
+    for (const std::string& candidate : {sFromScene, std::string(ApplicationScene::kTitleScene)}) {
+        if (candidate.empty() || candidate == kBlankScene || candidate == kOverlayScene) continue;
+        if (std::find(mTried.begin(), mTried.end(), candidate) != mTried.end()) continue;
+        if (engine::SceneManager::SceneExists(candidate)) return candidate;
+    }
+    return {};
 }
 
 void LoadingScene::LoadComplete() {

@@ -6,10 +6,12 @@
 //
 // Requests that cannot end well are refused up front with a logged error and change
 // nothing: an empty name, a name that is no scene of the build, a switch while another
-// runs. A target that still fails to load brings the game back to the page it left (or, if
-// that fails too, just takes the overlay down), so the game is never stuck behind it.
+// runs. A target that still fails to load brings the game back to the page it left; if that
+// fails too, to the title page "Home". Should even that fail, the overlay stays up with the
+// error logged rather than come down on the empty blank scene.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -65,10 +67,13 @@ public:
 
 private:
     void FadeTo(float alpha, void (LoadingScene::*then)());
+    // The next page to fall back to after a failed load; empty when none is left.
+    std::string NextFallback() const;
 
     engine::Ref<engine::UIPanel> mPanel;
     engine::Ref<game_model::Animal> mAnimal;
-    bool mReturning = false;
+    // The pages this switch has asked for, in order; the last one is loading.
+    std::vector<std::string> mTried;
     static inline engine::Ref<LoadingScene> sCurrent;
     // The page the switch left, to come back to when the target fails to load.
     static inline std::string sFromScene;

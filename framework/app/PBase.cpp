@@ -140,7 +140,8 @@ void PBase::SuperAwake() {
             engine::InstantiateChild(kDialogBoxPrefab, &corner->GetTransform(), true);
         if (box != nullptr) {
             box->SetName("DialogBox");
-            mDialogBox = box;
+            mDialogBox = box->GetComponentInChildren<DialogBox>(true);
+            if (!mDialogBox) engine::Log::Warning("PBase: the hint bubble has no DialogBox");
             if (auto* bubble = box->GetComponentInChildren<game_model::HintBubble>(true))
                 game_model::GameManager::Instance().mDialogBox = bubble;
             box->SetActive(false);

@@ -14,6 +14,7 @@
 #include "engine/core/Settings.h"
 #include "engine/tween/Ease.h"
 #include "framework/media/Snapshot.h"
+#include "framework/ui/DialogBox.h"
 #include "game_model/PageNumber.h"
 
 namespace engine {
@@ -44,7 +45,8 @@ public:
     engine::Ref<Snapshot> mSnapshot;
     engine::Ref<engine::GameObject> mSnapshotWaterMark;
     engine::Ref<engine::UIPanel> mEventMask;
-    engine::Ref<engine::GameObject> mDialogBox;
+    // The hint bubble under "UI Root/Screen_BottomLeft"; null when the page has no corner.
+    engine::Ref<DialogBox> mDialogBox;
 
     void Awake() final;
     void Start() final;

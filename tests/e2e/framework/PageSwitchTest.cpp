@@ -1,6 +1,10 @@
 // A page switch between two test pages, played headless frame by frame.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Renderers.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/ui/UI.h"
 #include "game_model/Animal.h"
@@ -145,9 +149,93 @@ TEST_F(PageSwitch, ATargetThatFailsToBuildComesBackToThePage) {
     EXPECT_FALSE(PBase::IsLoading);
     EXPECT_EQ(LoadingScene::Current(), nullptr);
     EXPECT_EQ(ActiveScene(), "TestPageA");
-    EXPECT_TRUE(log.Contains("going back to TestPageA"));
+    EXPECT_TRUE(log.Contains("TestPageBroken did not load, going back to TestPageA"));
     host.Seconds(0.4f);
     EXPECT_EQ(SwitchTestPage::Of("init").size(), 2u) << "the page came back and started again";
+}
+
+// When the way back breaks too (its file went bad while the game ran), the title page is
+// the last resort; when even that fails, the overlay stays up rather than come down on the
+// empty blank scene.
+TEST_F(PageSwitch, WhenTheWayBackFailsTooTheTitlePageIsTheLastResort) {
+    struct Case {
+        bool titleBroken;
+        const char* endsOn;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {false, "Home", "TestPageA did not load, going to the title page Home"},
+        {true, "LoadingBlankScene", "no page could be loaded, the overlay stays up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titleBroken ? "title broken" : "title fine");
+        auto& host = Start("TestPageA");
+        host.Seconds(0.5f);
+        BreakScene("TestPageA");
+        if (c.titleBroken) BreakScene("Home");
+        engine::LogCapture log;
+        ASSERT_TRUE(LoadingScene::GotoScene("TestPageBroken"));
+        RunUntilIdle();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+        EXPECT_EQ(ActiveScene(), c.endsOn);
+        if (c.titleBroken) {
+            EXPECT_NE(LoadingScene::Current(), nullptr) << "the overlay is still up";
+            EXPECT_TRUE(PBase::IsLoading);
+            EXPECT_FALSE(LoadingScene::GotoScene("TestPageB")) << "no switch stacks on it";
+        } else {
+            EXPECT_EQ(LoadingScene::Current(), nullptr);
+            EXPECT_FALSE(PBase::IsLoading);
+            EXPECT_NE(host.Find("UI Root/Screen_Center/BtnPlay"), nullptr);
+        }
+        mHost.reset();
+        RestoreScene("TestPageA");
+        RestoreScene("Home");
+    }
+}
+
+// The overlay's "mShader" setting dresses the running puppy; a name no shader has leaves
+// the puppy as it is.
+TEST_F(PageSwitch, TheOverlayShaderSettingDressesTheRunningPuppy) {
+    struct Case {
+        const char* shader;
+        bool applied;
+    };
+    for (const Case& c : {Case{"Unlit/Color", true}, Case{"No/Such Shader", false}}) {
+        SCOPED_TRACE(c.shader);
+        std::ifstream in(mRoot / "assets" / "scenes" / "LoadingScene.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        in.close();
+        bool set = false;
+        for (auto& comp : scene["objects"][0]["components"])
+            if (comp["type"] == "LoadingScene") {
+                comp["settings"]["mShader"] = c.shader;
+                set = true;
+            }
+        ASSERT_TRUE(set);
+        WriteScene("LoadingScene", scene.dump());
+
+        auto& host = Start("TestPageA");
+        host.Seconds(0.5f);
+        engine::LogCapture log;
+        ASSERT_TRUE(LoadingScene::GotoScene("TestPageB"));
+        host.Frames(1);
+        ASSERT_NE(LoadingScene::Current(), nullptr);
+        EXPECT_EQ(LoadingScene::Current()->mShader, c.shader);
+        const game_model::Animal* puppy = LoadingScene::Current()->RunningPuppy();
+        ASSERT_NE(puppy, nullptr);
+        const auto renderers =
+            puppy->GetGameObject().GetComponentsInChildren<engine::Renderer>(true);
+        ASSERT_FALSE(renderers.empty());
+        for (engine::Renderer* r : renderers) {
+            const auto m = r->SharedMaterial();
+            const std::string name = m && m->Shader() ? m->Shader()->Name() : "";
+            EXPECT_EQ(name == c.shader, c.applied) << r->GetGameObject().Name() << ": " << name;
+        }
+        EXPECT_EQ(log.Contains("no shader No/Such Shader"), !c.applied);
+        RunUntilIdle();
+        EXPECT_EQ(ActiveScene(), "TestPageB");
+        mHost.reset();
+    }
 }
 
 // The back key goes to "Main" from pages other than the home world, only while no switch

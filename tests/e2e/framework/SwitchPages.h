@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,27 @@ protected:
     void RunUntilIdle(float seconds = 6) {
         for (int i = 0; i < int(seconds * 60) && (PBase::IsLoading || LoadingScene::Current()); ++i)
             mHost->Frames(1);
+    }
+
+    // Puts data of its own in place of a scene of the copy.
+    void WriteScene(const std::string& scene, const std::string& json) const {
+        const std::filesystem::path file = mRoot / "assets" / "scenes" / (scene + ".json");
+        std::filesystem::remove(file);
+        std::ofstream(file) << json;
+    }
+    // A scene file that parses but names a component no build has.
+    void BreakScene(const std::string& scene) const {
+        WriteScene(scene,
+                   R"({"objects":[{"name":"Page","components":[{"type":"NoSuchComponent"}]}]})");
+    }
+    void RestoreScene(const std::string& scene) const {
+        const std::string name = scene + ".json";
+        std::filesystem::path source = std::filesystem::path(PUPPY_ASSET_DIR) / "scenes" / name;
+        if (!std::filesystem::exists(source))
+            source = std::filesystem::path(SWITCH_TEST_SCENES) / name;
+        const std::filesystem::path file = mRoot / "assets" / "scenes" / name;
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(source, file);
     }
 
     std::filesystem::path mRoot;

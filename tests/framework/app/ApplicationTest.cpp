@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+
+#include "engine/scene/Assets.h"
+#include "framework/app/ApplicationScene.h"
 #include "framework/app/BaseApplication.h"
 #include "framework/app/NativeDelegate.h"
 #include "framework/media/Sound2D.h"
@@ -153,6 +157,29 @@ TEST_F(AppFixture, NativeNoticesReachTheApplicationObjectWhileItLives) {
     engine::Object::DestroyImmediate(&app->GetGameObject());
     EXPECT_EQ(BaseApplication::AppInstance(), nullptr);
     lib->SendMessage("ApplicationWillEnterForeground");  // ignored, no crash
+}
+
+// The more-games panel's notices click once, fire and forget: nothing the page's effect
+// bookkeeping could stop or wait for.
+TEST_F(AppFixture, MoreGamesNoticesPlayTheButtonOnce) {
+    engine::Assets::SetRoot(PUPPY_ASSET_DIR);
+    auto* app = MakeApp<ApplicationScene>();
+    Sound2D* sound = Sound2D::Instance();
+    ASSERT_NE(sound, nullptr);
+    using E = BaseApplication::MoreGameEvent;
+    std::set<uint64_t> clicks;
+    for (const E e : {E::Show, E::Close, E::Selected}) {
+        SCOPED_TRACE(int(e));
+        const size_t before = clicks.size();
+        app->OnMoreGameEvent(e);
+        sound->MusicSource()->ForEachVoice([&](uint64_t id, uint32_t,
+                                               const std::shared_ptr<engine::AudioClip>& clip,
+                                               double, float, bool) {
+            if (clip && clip->Name() == "button") clicks.insert(id);
+        });
+        EXPECT_EQ(clicks.size(), before + 1);
+        EXPECT_TRUE(sound->Effects().empty()) << "no tracked effect source";
+    }
 }
 
 }  // namespace

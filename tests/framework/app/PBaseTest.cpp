@@ -8,9 +8,12 @@
 #include "engine/scene/Assets.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "framework/app/BaseApplication.h"
 #include "framework/app/PBase.h"
 #include "framework/media/Sound2D.h"
+#include "framework/ui/DialogBox.h"
 #include "framework/util/ToolUtils.h"
+#include "game_model/GameManager.h"
 #include "game_model/tables/SoundTemplate.h"
 
 namespace {
@@ -39,8 +42,6 @@ struct PageFixture : testing::Test {
         engine::Assets::SetRoot(PUPPY_ASSET_DIR);
         engine::Tweens::Init();
         sound = engine::GameObject::Create("_LibraryVantor_")->AddComponent<Sound2D>();
-        // The last tune's name outlives a World; start each test from a tune no page plays.
-        Sound2D::PlayBackgroundMusic("Audio/Win", 1);
         uiRoot = engine::GameObject::Create("UI Root");
         uiRoot->AddComponent<engine::UIRoot>();
         auto* cam = engine::GameObject::Create("Camera", &uiRoot->GetTransform());
@@ -184,6 +185,46 @@ TEST_F(PageFixture, PhotoClicksWithinTheDelayGiveOneCapture) {
     EXPECT_FALSE(Blocked(page));
 }
 
+// The watermark pass must count its wait once per frame whether or not the application
+// object (which has its own after-frame step) is there.
+TEST_F(PageFixture, TheWatermarkWaitIsTheSameWithTheApplicationObject) {
+    auto* main = engine::GameObject::Create("Main Camera");
+    main->SetTag("MainCamera");
+    main->AddComponent<engine::Camera>();
+    uiCam->Depth = 1;
+    for (const bool withApp : {false, true}) {
+        SCOPED_TRACE(withApp ? "with the application object" : "alone");
+        BaseApplication* app = nullptr;
+        if (withApp) {
+            auto* go = engine::GameObject::Create("Application");
+            go->SetActive(false);
+            app = go->AddComponent<BaseApplication>();
+            app->Sound2dEnabled = false;  // the fixture has its audio manager
+            go->SetActive(true);
+            ASSERT_EQ(BaseApplication::AppInstance(), app);
+        }
+        TestPage* page = MakePage();
+        Run(0.4f);
+        page->OnClickTakePhoto();
+        int underFrames = 0;
+        for (int i = 0; i < 50 && !(underFrames > 0 && uiCam->Depth == 1); ++i) {
+            Run(0.02f);
+            underFrames += uiCam->Depth == -10;
+        }
+        EXPECT_EQ(uiCam->Depth, 1) << "the pass ended";
+        // 0.1 s at 0.02 s a frame; a second pump would halve it.
+        EXPECT_GE(underFrames, 5);
+        EXPECT_LE(underFrames, 7);
+        EXPECT_FALSE(Blocked(page));
+        engine::Object::DestroyImmediate(&page->GetGameObject());
+        if (app) {
+            engine::Object::DestroyImmediate(app->Library());
+            engine::Object::DestroyImmediate(&app->GetGameObject());
+        }
+        ToolUtils::ReleaseLastScreenshot();
+    }
+}
+
 TEST_F(PageFixture, APhotoWithoutAMainCameraGivesTheTouchesBack) {
     TestPage* page = MakePage();
     Run(0.4f);
@@ -217,6 +258,29 @@ TEST_F(PageFixture, MoveToDestinationWaitsItsDelayThenLandsOnce) {
         EXPECT_NEAR(target->GetTransform().EulerAngles().y, 90, 1e-2);
         engine::Object::DestroyImmediate(parent);
     }
+}
+
+TEST_F(PageFixture, HintBubbleHangsUnderTheBottomLeftCornerAndIsRegistered) {
+    auto& gm = game_model::GameManager::Instance();
+    gm.mDialogBox = nullptr;
+    TestPage* page = MakePage();
+    ASSERT_TRUE(page->mDialogBox);
+    engine::GameObject& box = page->mDialogBox->GetGameObject();
+    EXPECT_EQ(box.Name(), "DialogBox");
+    EXPECT_EQ(box.GetTransform().Parent(),
+              &engine::GameObject::Find("UI Root/Screen_BottomLeft")->GetTransform());
+    EXPECT_FALSE(box.ActiveSelf()) << "hidden until a hint is shown";
+    EXPECT_EQ(gm.mDialogBox.Get(), page->mDialogBox->HintFace());
+    engine::Object::DestroyImmediate(&page->GetGameObject());
+    gm.mDialogBox = nullptr;
+
+    // A page without the corner has no bubble, and says nothing about it.
+    engine::Object::DestroyImmediate(engine::GameObject::Find("UI Root/Screen_BottomLeft"));
+    engine::LogCapture log;
+    page = MakePage();
+    EXPECT_FALSE(page->mDialogBox);
+    EXPECT_EQ(gm.mDialogBox.Get(), nullptr);
+    EXPECT_FALSE(log.Contains("DialogBox"));
 }
 
 TEST_F(PageFixture, PageWithoutUIRootStillStarts) {
