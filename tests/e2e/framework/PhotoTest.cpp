@@ -201,13 +201,13 @@ TEST_F(PhotoRun, TheCornerMenuCameraShootsOnceForTwoQuickTaps) {
     ASSERT_TRUE(host.Tap("@UI Root/GameMenu/Menu").Ok());
     host.Seconds(0.5f);
     ASSERT_TRUE(Active("UI Root/GameMenu/Btn_Camera"));
-    // The kit's ray gives an open menu's mask precedence over its buttons (their widgets sit on
-    // child objects), so the camera button gets its clicks straight from its UIButton.
-    auto* camera = host.Find("UI Root/GameMenu/Btn_Camera")->GetComponent<engine::UIButton>();
-    camera->OnClick();
-    host.Frames(4);
+    // A real tap: the open menu's mask must not take the button's touches.
+    ASSERT_TRUE(host.Tap("@UI Root/GameMenu/Btn_Camera").Ok());
+    host.Frames(2);
     ASSERT_TRUE(CapturePage()->IsInvoking("DoSnapshot"));
-    camera->OnClick();  // within 0.15 s: the wait starts again, still one photo
+    // The menu has closed and the page blocks touches by now, so a second tap within 0.15 s
+    // can only be a click already on its way: the wait starts again, still one photo.
+    host.Find("UI Root/GameMenu/Btn_Camera")->GetComponent<engine::UIButton>()->OnClick();
     ASSERT_TRUE(RunUntilShown());
     EXPECT_EQ(shutters.size(), 1u);
     EXPECT_TRUE(sawCover);
