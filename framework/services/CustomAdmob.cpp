@@ -188,9 +188,7 @@ std::shared_ptr<LoadedAd> CustomAdmob::TakeShowable(std::shared_ptr<LoadedAd> St
     return ad;
 }
 
-void CustomAdmob::ShowRewardVideo(CompleteMethod complete) {
-    std::shared_ptr<LoadedAd> ad =
-        TakeShowable(&State::rewardedVideo, [&] { OnCompleteMethod = std::move(complete); });
+void CustomAdmob::ShowTakenRewardVideo(std::shared_ptr<LoadedAd> ad) {
     if (!ad) return;
     mState->triggerCompleteMethod = true;
     mState->triggerRewardedVideoCallback = true;
@@ -201,18 +199,17 @@ void CustomAdmob::ShowRewardVideo(CompleteMethod complete) {
     });
 }
 
+void CustomAdmob::ShowRewardVideo(CompleteMethod complete) {
+    std::shared_ptr<LoadedAd> ad =
+        TakeShowable(&State::rewardedVideo, [&] { OnCompleteMethod = std::move(complete); });
+    ShowTakenRewardVideo(std::move(ad));
+}
+
 void CustomAdmob::ShowRewardVideo(CompleteMethodWithAdvertiser complete) {
     std::shared_ptr<LoadedAd> ad = TakeShowable(&State::rewardedVideo, [&] {
         if (complete) OnCompleteMethodWithAdvertiser = std::move(complete);
     });
-    if (!ad) return;
-    mState->triggerCompleteMethod = true;
-    mState->triggerRewardedVideoCallback = true;
-    std::weak_ptr<State> weak = mState;
-    ad->Show([weak](int amount) {
-        if (auto st = weak.lock()) st->triggerCompleteMethod = false;
-        Log::Info("Rewarded ad granted a reward: " + std::to_string(amount));
-    });
+    ShowTakenRewardVideo(std::move(ad));
 }
 
 void CustomAdmob::ShowInterstitial(InterstitialClosed closed) {

@@ -117,6 +117,8 @@ private:
     // stored under the same lock, so no callback is kept for a show that does not happen.
     std::shared_ptr<LoadedAd> TakeShowable(std::shared_ptr<LoadedAd> State::*slot,
                                            const std::function<void()>& store);
+    // Shows a rewarded ad taken by TakeShowable and arms the reward notices.
+    void ShowTakenRewardVideo(std::shared_ptr<LoadedAd> ad);
     // Destroys the banner view and forgets it, its handlers first.
     void DropBanner();
     static void LoadRewarded(const std::shared_ptr<State>& state);
