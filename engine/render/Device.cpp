@@ -37,6 +37,7 @@ struct Run {
     int subMesh;
     const Material* material;
     bool mirrored;
+    LightSet lights;
     size_t first, count;
 };
 
@@ -47,7 +48,9 @@ struct Device {
     GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
     int screenW = 0, screenH = 0;
     RenderTexture* bound = nullptr;
-    PassState pass;  // lights: directional ones first
+    PassState pass;
+    // The pass's lights that reach what is drawn now, and how many of them of each kind.
+    LightSet allLights = 0, activeLights = 0;
     int dirLights = 0, pointLights = 0;
     uint64_t passSerial = 1;
     StateCache cache;
@@ -179,11 +182,27 @@ void SyncPass(GlProgram& p) {
     SetMatrix(p.viewProj, pass.proj * pass.view);
     if (p.ambient >= 0) glUniform3f(p.ambient, pass.ambient.x, pass.ambient.y, pass.ambient.z);
     if (p.lightPos < 0) return;  // unlit, or no lights
-    const GLsizei n = GLsizei(pass.lights.size());
-    for (GLsizei i = 0; i < n; ++i) {
-        glUniform4fv(p.lightPos + i, 1, &pass.lights[size_t(i)].position.x);
-        glUniform4fv(p.lightColor + i, 1, &pass.lights[size_t(i)].color.x);
+    GLint slot = 0;
+    for (size_t i = 0; i < pass.lights.size(); ++i) {
+        if (!(d.activeLights & (1u << i))) continue;
+        glUniform4fv(p.lightPos + slot, 1, &pass.lights[i].position.x);
+        glUniform4fv(p.lightColor + slot, 1, &pass.lights[i].color.x);
+        ++slot;
     }
+}
+
+// Lights only the lights in `set` from here on. Each program takes the new lights (with the
+// camera's uniforms) the next time it draws.
+void UseLights(LightSet set) {
+    Device& d = D();
+    set &= d.allLights;
+    if (set == d.activeLights) return;
+    d.activeLights = set;
+    d.dirLights = d.pointLights = 0;
+    for (size_t i = 0; i < d.pass.lights.size(); ++i)
+        if (set & (1u << i)) ++(d.pass.lights[i].position.w == 0 ? d.dirLights : d.pointLights);
+    ++d.passSerial;
+    d.cache.material = nullptr;
 }
 
 // Picks and binds the program for the material's shader, then its uniforms; the uniforms
@@ -381,21 +400,17 @@ void InvalidateState() {
 void BeginPass(const PassState& pass) {
     Device& d = D();
     d.pass = pass;
-    auto& lights = d.pass.lights;
-    if (lights.size() > 4) lights.resize(4);
-    const auto points = std::stable_partition(lights.begin(), lights.end(),
-                                              [](const LightData& l) { return l.position.w == 0; });
-    d.dirLights = int(points - lights.begin());
-    d.pointLights = int(lights.end() - points);
-    ++d.passSerial;
-    d.cache.material = nullptr;
+    if (d.pass.lights.size() > kMaxLights) d.pass.lights.resize(kMaxLights);
+    d.allLights = LightSet((1u << d.pass.lights.size()) - 1);
+    d.activeLights = LightSet(~d.allLights);  // differs, so the next line sets it up
+    UseLights(d.allLights);
 }
 
 const PassState& CurrentPass() {
     return D().pass;
 }
 
-void DrawList(const std::vector<DrawItem>& items, const Mat4* projector) {
+void DrawList(std::span<const DrawItem> items, const Mat4* projector) {
     Device& d = D();
     if (!d.ready || items.empty()) return;
     d.instances.clear();
@@ -410,13 +425,13 @@ void DrawList(const std::vector<DrawItem>& items, const Mat4* projector) {
         if (!d.runs.empty()) {
             Run& last = d.runs.back();
             if (last.mesh == &mesh && last.subMesh == it.subMesh && last.material == it.material &&
-                last.mirrored == mirrored) {
+                last.mirrored == mirrored && last.lights == it.lights) {
                 ++last.count;
                 continue;
             }
         }
-        d.runs.push_back(
-            {&mesh, range, it.subMesh, it.material, mirrored, d.instances.size() - 1, 1});
+        d.runs.push_back({&mesh, range, it.subMesh, it.material, mirrored, it.lights,
+                          d.instances.size() - 1, 1});
     }
     if (d.runs.empty()) return;
     // Orphan and refill: earlier draws keep the storage they read from.
@@ -427,6 +442,7 @@ void DrawList(const std::vector<DrawItem>& items, const Mat4* projector) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), d.instances.data());
     for (const Run& r : d.runs) {
         UploadMesh(*r.mesh);
+        UseLights(r.lights);
         GlProgram* prog = ApplyMaterial(*r.material, projector != nullptr, nullptr, false);
         if (!prog) continue;
         if (projector) SetMatrix(prog->projector, *projector);
@@ -464,6 +480,7 @@ void DrawImmediate(const std::vector<ImmVertex>& verts, GLMode mode, const Mat4&
     static const std::shared_ptr<Material> kDefault = Material::Create("Unlit/Transparent Colored");
     const Material& m = material ? *material : *kDefault;
     if (!m.Shader()) return;
+    UseLights(kAllLights);
     GlProgram* prog = ApplyMaterial(m, false, texture, true);
     if (!prog) return;
     // Immediate geometry is wound whichever way the caller likes.

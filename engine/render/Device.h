@@ -1,6 +1,7 @@
 #pragma once
 // The renderer's GL side, private to the module: programs per shader kind, render-state
 // caching, mesh upload, instanced drawing, targets and read-back.
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -30,11 +31,15 @@ struct LightData {
     Vec4 position;  // w = 0: direction towards the light; w = 1: point
     Vec4 color;     // rgb * intensity, a = range
 };
+inline constexpr size_t kMaxLights = 4;
+// Lights as a set of bits over the pass's list.
+using LightSet = uint8_t;
+inline constexpr LightSet kAllLights = (1u << kMaxLights) - 1;
 struct PassState {
     Mat4 view{1}, proj{1};
     Vec3 eye{0};
     Vec3 ambient{0.2f};
-    std::vector<LightData> lights;
+    std::vector<LightData> lights;  // directional ones first, at most kMaxLights
 };
 void BeginPass(const PassState& pass);
 const PassState& CurrentPass();
@@ -43,11 +48,12 @@ struct DrawItem {
     int subMesh;
     const Material* material;
     const Mat4* model;
+    LightSet lights = kAllLights;  // which of the pass's lights reach it
 };
-// Draws the items in order. Neighbours sharing mesh, sub-mesh and material go out as one
-// instanced draw. `projector` (world to projector clip space) switches to the
+// Draws the items in order. Neighbours sharing mesh, sub-mesh, material and lights go out as
+// one instanced draw. `projector` (world to projector clip space) switches to the
 // projected-texture pass.
-void DrawList(const std::vector<DrawItem>& items, const Mat4* projector = nullptr);
+void DrawList(std::span<const DrawItem> items, const Mat4* projector = nullptr);
 
 struct ImmVertex {
     Vec3 pos;

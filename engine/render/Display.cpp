@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <cstring>
 
@@ -108,6 +109,18 @@ bool StartEgl(int width, int height) {
     return true;
 }
 
+// The software rasteriser frees and takes back megabytes every frame; left to the default,
+// the allocator hands the top of the heap back to the system each time, and taking it again
+// costs page faults and a TLB flush on every rasteriser thread. Keep it.
+void KeepFreedHeap() {
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    (void)done;
+}
+
 void StopEgl() {
     DisplayState& s = S();
     if (s.eglDisplay == EGL_NO_DISPLAY) return;
@@ -197,6 +210,7 @@ bool Display::Open(const DisplayOptions& options) {
     }
     s.null = !gl;
     if (gl) {
+        KeepFreedHeap();
         const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         s.rendererName = std::string("OpenGL ") + (version ? version : "?") + " (" +

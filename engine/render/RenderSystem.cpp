@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -60,6 +61,7 @@ struct Item {
     Bounds bounds;
     int layer;
     size_t order;  // position as listed
+    detail::LightSet lights = detail::kAllLights;
 };
 
 bool DepthSorted(const Material& m) {
@@ -67,11 +69,22 @@ bool DepthSorted(const Material& m) {
     return s.zTest && s.zWrite && s.blend == BlendMode::Opaque;
 }
 
+// A run of sorted items that draws as one batch.
+struct Batch {
+    size_t start, end;
+    int queue;
+    float nearest;
+};
+
 // Per-camera lists kept between frames; one set per nesting level, since a camera may
 // render another from inside its own PreRender or PostRender.
 struct FrameScratch {
-    std::vector<Item> items;
+    std::vector<Item> items, reordered;
+    std::vector<Batch> batches;
     std::vector<detail::DrawItem> draws;
+    std::vector<detail::DrawItem> decals;
+    detail::PassState pass;
+    std::array<detail::LightSet, 32> lightsByLayer{};
 };
 int gDepth = 0;
 
@@ -81,23 +94,76 @@ FrameScratch& ScratchAt(int depth) {
     return *pool[size_t(depth)];
 }
 
+// Opaque batches (one material, mesh and sub-mesh each) go out nearest first, so what they
+// hide is turned away by the depth test before it is shaded: a ground under everything is
+// drawn last. The batches stay whole, as splitting them costs more draws than it saves.
+// Opaque materials that leave depth alone keep their place, first in their queue.
+void OrderBatchesNearFirst(FrameScratch& scratch) {
+    std::vector<Item>& items = scratch.items;
+    const auto sameBatch = [](const Item& a, const Item& b) {
+        return a.queue == b.queue && a.material == b.material &&
+               (!DepthSorted(*a.material) ||
+                (a.mesh == b.mesh && a.subMesh == b.subMesh && a.lights == b.lights));
+    };
+    auto& batches = scratch.batches;
+    batches.clear();
+    size_t opaqueEnd = 0;
+    while (opaqueEnd < items.size() && items[opaqueEnd].queue <= 2500) {
+        const size_t start = opaqueEnd;
+        while (opaqueEnd < items.size() && sameBatch(items[start], items[opaqueEnd])) ++opaqueEnd;
+        // Depth-sorted batches are near first inside, so their first item is the nearest.
+        const float nearest = DepthSorted(*items[start].material)
+                                  ? items[start].distance
+                                  : -std::numeric_limits<float>::max();
+        batches.push_back({start, opaqueEnd, items[start].queue, nearest});
+    }
+    if (batches.size() < 2) return;
+    std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.nearest != b.nearest) return a.nearest < b.nearest;
+        return a.start < b.start;
+    });
+    std::vector<Item>& out = scratch.reordered;
+    out.clear();
+    for (const Batch& b : batches)
+        out.insert(out.end(), items.begin() + std::ptrdiff_t(b.start),
+                   items.begin() + std::ptrdiff_t(b.end));
+    out.insert(out.end(), items.begin() + std::ptrdiff_t(opaqueEnd), items.end());
+    items.swap(out);
+}
+
 const Material& DefaultMaterial() {
     static const std::shared_ptr<Material> m = Material::Create("Standard");
     return *m;
 }
 
-std::vector<detail::LightData> CollectLights() {
-    std::vector<detail::LightData> out;
-    for (Light* l : Light::All()) {
-        const Transform& t = l->GetTransform();
-        const Vec3 rgb = Vec3(l->Color.r, l->Color.g, l->Color.b) * l->Intensity;
-        if (l->Type == LightType::Directional)
-            out.push_back({Vec4(-t.Forward(), 0), Vec4(rgb, 0)});
-        else
-            out.push_back({Vec4(t.Position(), 1), Vec4(rgb, l->Range)});
-        if (out.size() == 4) break;
+// The first lights of the scene, directional ones first, and for each layer the set of them
+// whose culling mask takes it in.
+void CollectLights(std::vector<detail::LightData>& out, std::array<detail::LightSet, 32>& byLayer) {
+    out.clear();
+    byLayer.fill(0);
+    std::array<const Light*, detail::kMaxLights> picked{};
+    size_t count = 0;
+    for (const Light* l : RenderSystem::Lights()) {
+        if (!l->IsActiveAndEnabled()) continue;
+        picked[count++] = l;
+        if (count == detail::kMaxLights) break;
     }
-    return out;
+    for (const bool directional : {true, false}) {
+        for (size_t k = 0; k < count; ++k) {
+            const Light& l = *picked[k];
+            if ((l.Type == LightType::Directional) != directional) continue;
+            const Transform& t = l.GetTransform();
+            const Vec3 rgb = Vec3(l.Color.r, l.Color.g, l.Color.b) * l.Intensity;
+            if (directional)
+                out.push_back({Vec4(-t.Forward(), 0), Vec4(rgb, 0)});
+            else
+                out.push_back({Vec4(t.Position(), 1), Vec4(rgb, l.Range)});
+            const auto bit = detail::LightSet(1u << (out.size() - 1));
+            for (size_t layer = 0; layer < byLayer.size(); ++layer)
+                if (l.CullingMask & (1u << layer)) byLayer[layer] |= bit;
+        }
+    }
 }
 
 void RaiseOnComponents(GameObject& g, bool visible) {
@@ -183,20 +249,20 @@ void RenderSystem::RenderCamera(Camera& cam) {
     const Mat4 proj = cam.ProjectionMatrix();
     const Vec3 eye = cam.GetTransform().Position();
     const Vec3 forward = cam.GetTransform().Forward();
-    detail::PassState pass;
+    FrameScratch& scratch = ScratchAt(gDepth++);
+    detail::PassState& pass = scratch.pass;
     pass.view = view;
     pass.proj = proj;
     pass.eye = eye;
     const Color amb = RenderSettings::AmbientLight;
     pass.ambient = {amb.r, amb.g, amb.b};
-    pass.lights = CollectLights();
+    CollectLights(pass.lights, scratch.lightsByLayer);
     detail::BeginPass(pass);
     graphics_state::BeginCamera(view, proj, px);
 
     World::Guard(&cam, "Camera.PreRender", [&] { cam.PreRender.Raise(cam); });
 
     const auto planes = FrustumPlanes(proj * view);
-    FrameScratch& scratch = ScratchAt(gDepth++);
     std::vector<Item>& items = scratch.items;
     items.clear();
     auto distanceOf = [&](const Vec3& p) {
@@ -250,7 +316,10 @@ void RenderSystem::RenderCamera(Camera& cam) {
                          {c, Vec3(0)},
                          q.layer});
     }
-    for (size_t i = 0; i < items.size(); ++i) items[i].order = i;
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].order = i;
+        items[i].lights = scratch.lightsByLayer[size_t(items[i].layer & 31)];
+    }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.queue > 2500) {
@@ -263,44 +332,53 @@ void RenderSystem::RenderCamera(Camera& cam) {
             if (DepthSorted(*a.material)) {
                 if (a.mesh != b.mesh) return a.mesh < b.mesh;
                 if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+                if (a.lights != b.lights) return a.lights < b.lights;
                 // Near first inside a batch, so the depth test turns hidden pixels away early.
                 if (a.distance != b.distance) return a.distance < b.distance;
             }
         }
         return a.order < b.order;  // as listed: stable without stable_sort's buffer
     });
+    OrderBatchesNearFirst(scratch);
 
     if (gl) {
         std::vector<detail::DrawItem>& draws = scratch.draws;
+        std::vector<detail::DrawItem>& decals = scratch.decals;
         draws.clear();
-        for (const Item& it : items) draws.push_back({it.mesh, it.subMesh, it.material, &it.model});
-        detail::DrawList(draws);
+        for (const Item& it : items)
+            draws.push_back({it.mesh, it.subMesh, it.material, &it.model, it.lights});
+        // Decals land on the opaque receivers before anything blended goes over them, so a
+        // widget or glass in front is not darkened by a shadow meant for what is behind it.
+        const auto firstBlended = std::partition_point(
+            items.begin(), items.end(), [](const Item& it) { return it.queue <= 2500; });
+        const auto split = draws.begin() + (firstBlended - items.begin());
+        detail::DrawList({draws.begin(), split});
         // Projected decals: a second pass over the receivers inside each projector's box.
-        for (Projector* p : Projector::All()) {
-            if (!p->Material) continue;
+        for (Projector* p : Projectors()) {
+            if (!p->IsActiveAndEnabled() || !p->Material) continue;
             const Mat4 pvp = p->ViewProjection();
             const auto pplanes = FrustumPlanes(pvp);
-            draws.clear();
-            for (const Item& it : items) {
-                if (!it.renderer || it.queue > 2500) continue;
-                if (p->IgnoreLayers & (1u << it.layer)) continue;
-                if (!BoxInFrustum(pplanes, it.bounds)) continue;
-                draws.push_back({it.mesh, it.subMesh, p->Material.get(), &it.model});
+            decals.clear();
+            for (auto it = items.begin(); it != firstBlended; ++it) {
+                if (!it->renderer) continue;
+                if (p->IgnoreLayers & (1u << it->layer)) continue;
+                if (!BoxInFrustum(pplanes, it->bounds)) continue;
+                decals.push_back({it->mesh, it->subMesh, p->Material.get(), &it->model});
             }
-            detail::DrawList(draws, &pvp);
+            detail::DrawList(decals, &pvp);
         }
+        detail::DrawList({split, draws.end()});
     }
-    --gDepth;
-
     World::Guard(&cam, "Camera.PostRender", [&] { cam.PostRender.Raise(cam); });
     graphics_state::EndCamera();
+    --gDepth;
 
     CurrentCamera() = previous;
     if (previous) {
         detail::BindTarget(previous->TargetTexture.get());
         detail::SetViewport(previous->PixelRect());
-        detail::BeginPass({previous->WorldToCameraMatrix(), previous->ProjectionMatrix(),
-                           previous->GetTransform().Position(), pass.ambient, pass.lights});
+        // The camera this one was drawn from inside takes its own pass back.
+        detail::BeginPass(ScratchAt(gDepth - 1).pass);
     } else {
         detail::BindTarget(RenderTexture::Active());
         const Vec2 size = detail::BoundTargetSize();
@@ -312,7 +390,10 @@ void RenderSystem::RenderAll() {
     for (Renderer* r : Renderers()) r->mSeenThisFrame = false;
     for (Camera* cam : Camera::AllCameras()) RenderCamera(*cam);
     Queued().clear();
-    // Renderers that left every view, or came into one.
+    // Renderers that left every view, or came into one. Handlers may add or destroy
+    // renderers, so they are raised from a copy, taken only when there is something to raise.
+    const auto changed = [](const Renderer* r) { return r->mSeenThisFrame != r->mVisible; };
+    if (std::none_of(Renderers().begin(), Renderers().end(), changed)) return;
     const std::vector<Renderer*> list = Renderers();
     for (Renderer* r : list) {
         if (r->mSeenThisFrame == r->mVisible) continue;

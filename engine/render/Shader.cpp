@@ -24,10 +24,15 @@ struct Registry {
         ShaderState cutout = opaque;
         cutout.alphaCutoff = 0.5f;
         cutout.queue = 2450;
-        ShaderState colored = alpha;  // widget kit: vertex colours, no culling, no depth
+        // Widget kit: vertex colours, no culling, no depth writes. The depth test stays on
+        // so a model standing in front of the widgets on the UI camera is not painted over.
+        ShaderState colored = alpha;
         colored.vertexColor = true;
         colored.cull = CullMode::Off;
-        colored.zTest = false;
+        // Over whatever depth is there: the built-in text shader, and paint brushes stamping
+        // onto their board.
+        ShaderState overlay = colored;
+        overlay.zTest = false;
         ShaderState particle = alpha;
         particle.vertexColor = true;
         particle.cull = CullMode::Off;
@@ -48,9 +53,8 @@ struct Registry {
             clip.softClip = false;
             Add("Unlit/Transparent Colored Hard " + std::to_string(i), clip);
         }
-        ShaderState text = colored;
-        Add("Unlit/Text", text);
-        Add("GUI/Text Shader", text);
+        Add("Unlit/Text", colored);
+        Add("GUI/Text Shader", overlay);
         Add("Mobile/Diffuse", lit);
         Add("Legacy Shaders/Diffuse", lit);
         Add("Diffuse", lit);
@@ -78,9 +82,8 @@ struct Registry {
         coverDest.blend = BlendMode::Opaque;
         Add("QvShader/CoverDest", coverDest);
         // Paint brushes blend the tinted brush texture into the board.
-        ShaderState paint = colored;
-        Add("QvShader/Draw Texture", paint);
-        Add("QvShader/Draw Texture1", paint);
+        Add("QvShader/Draw Texture", overlay);
+        Add("QvShader/Draw Texture1", overlay);
         Add("QvShader/Scratch", particle);
         ShaderState fluid = alpha;
         fluid.cull = CullMode::Off;

@@ -81,8 +81,8 @@ public:
             Fill(*d.mesh, dc, toWorld);
             Material& m = *d.material;
             if (m.Shader() != shader) m.SetShader(shader);
-            const auto tex = dc.texture ? dc.texture : Texture::White();
-            if (m.MainTexture() != tex) m.SetMainTexture(tex);
+            // No texture draws the vertex colours as they are, without a sample per pixel.
+            if (m.MainTexture() != dc.texture) m.SetMainTexture(dc.texture);
             if (m.RenderQueue() != queue + int(i)) m.SetRenderQueue(queue + int(i));
             for (size_t k = 0; k < clips.size(); ++k) {
                 const Vec4& c = clips[k];

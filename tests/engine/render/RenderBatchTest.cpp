@@ -94,6 +94,45 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LightTest,
                                            LightCase{false, true, 0.225f},
                                            LightCase{true, true, 0.525f}));
 
+// A light reaches only the layers in its culling mask; objects of one material and mesh on
+// different layers still light apart.
+TEST_F(RenderTest, LightsReachOnlyTheLayersInTheirMask) {
+    SKIP_WITHOUT_GL();
+    Camera* cam = MakeCamera({0, 0, -10});
+    GameObject* sun = GameObject::Create("Sun");  // along +Z onto the faces
+    auto* white = sun->AddComponent<Light>();
+    white->Intensity = 0.4f;
+    white->CullingMask = 1u << 5;
+    GameObject* lamp = GameObject::Create("Red Sun");
+    auto* red = lamp->AddComponent<Light>();
+    red->Color = Color::Red();
+    red->Intensity = 0.3f;
+    red->CullingMask = 1u << 0 | 1u << 5;
+    auto box = Mesh::Primitive(PrimitiveType::Box);
+    auto diffuse = Material::Create("Mobile/Diffuse");
+    diffuse->SetColor(Color::White());
+    const struct {
+        float x;
+        int layer;
+        Vec3 added;  // over the ambient
+    } cases[] = {
+        {-2, 0, {0.3f, 0, 0}}, {0, 5, {0.7f, 0.4f, 0.4f}}, {2, 0, {0.3f, 0, 0}}, {4, 7, {0, 0, 0}}};
+    for (const auto& c : cases) {
+        GameObject* go = GameObject::Create("Box");
+        go->SetLayer(c.layer);
+        go->GetTransform().SetPosition({c.x, 0, 0});
+        go->AddComponent<MeshFilter>()->SetMesh(box);
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(diffuse);
+    }
+    const Image img = Frame();
+    const Color amb = RenderSettings::AmbientLight;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        const Color expect(amb.r + c.added.x, amb.g + c.added.y, amb.b + c.added.z, 1);
+        EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({c.x, 0, -0.5f})), expect));
+    }
+}
+
 TEST_F(RenderTest, ProjectorTintsOnlyTheReceiversInsideItsBox) {
     SKIP_WITHOUT_GL();
     Camera* cam = MakeCamera({0, 0, -10});
@@ -125,6 +164,34 @@ TEST_F(RenderTest, ProjectorTintsOnlyTheReceiversInsideItsBox) {
         EXPECT_TRUE(Near(got, std::abs(x) < 1 ? Color::Red() : Color::White()));
     }
     EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({0, 0.6f, 0})), Color::Blue()));
+}
+
+TEST_F(RenderTest, DecalsGoUnderBlendedSurfacesInFrontOfTheirReceivers) {
+    SKIP_WITHOUT_GL();
+    Camera* cam = MakeCamera({0, 0, -10});
+    MakeBox({0, 0, 0}, Color::White());
+    auto shadowTex = Texture::Create(2, 2);
+    shadowTex->SetPixels(std::vector<Color>(4, Color(0, 0, 0, 0.5f)));
+    shadowTex->Apply();
+    auto decal = Material::Create("Projector/Multiply");
+    decal->SetTexture("_ShadowTex", shadowTex);
+    GameObject* pgo = GameObject::Create("Projector");
+    pgo->GetTransform().SetPosition({0, 0, -5});
+    pgo->AddComponent<Projector>()->Material = decal;
+    // A pane in front of the left half, fully covering, and one at half strength on the right.
+    const struct {
+        float x, alpha;
+        Color expect;
+    } panes[] = {{-0.25f, 1, Color::Green()}, {0.25f, 0.5f, Color(0.25f, 0.75f, 0.25f, 1)}};
+    for (const auto& p : panes) {
+        GameObject* g = MakeBox({p.x, 0, -2}, Color(0, 1, 0, p.alpha), "Unlit/Transparent");
+        g->GetTransform().SetLocalScale({0.5f, 1, 0.1f});
+    }
+    const Image img = Frame();
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.x);
+        EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({p.x, 0, -2.05f})), p.expect));
+    }
 }
 
 // A sphere far enough away to draw through its stand-ins looks as the full mesh does.

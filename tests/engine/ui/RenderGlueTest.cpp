@@ -316,6 +316,12 @@ struct Drawn : UIScene {
     }
     // Pixel at screen (x, y) from the bottom-left.
     static Color At(const Image& img, int x, int y) { return img.GetPixel(x, img.height - 1 - y); }
+    static testing::AssertionResult Close(const Color& a, const Color& b) {
+        const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        if (d <= 0.03f) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "(" << a.r << ", " << a.g << ", " << a.b << ") vs ("
+                                           << b.r << ", " << b.g << ", " << b.b << ")";
+    }
 };
 
 TEST_F(Drawn, ClippedPanelShowsOnlyInsideItsRectangle) {
@@ -338,6 +344,47 @@ TEST_F(Drawn, ClippedPanelShowsOnlyInsideItsRectangle) {
     panel->Clipping = UIClipping::None;
     w.Tick(0.016f);
     EXPECT_GT(At(Display::ReadPixels(), 160 + 75, cy).r, 0.9f) << "unclipped";
+}
+
+// A lit model standing among the widgets of the UI camera, as the title page's puppy does:
+// huge local scale under the tiny root, in front of a full-screen background.
+TEST_F(Drawn, LitModelAmongWidgetsIsLitOpaqueAndInFrontOfTheWidgetsBehindIt) {
+    auto* bg = Child("Background", {0, 0})->AddComponent<UISprite>();
+    bg->SetDimensions(320, 180);
+    bg->SetColor(Color(0, 0, 1, 1));
+    bg->SetDepth(0);
+    // A widget drawn after the model but lying behind it, and one in front of it.
+    auto* behind = Child("Behind", {-60, 40})->AddComponent<UISprite>();
+    behind->SetDimensions(40, 40);
+    behind->SetColor(Color(1, 0, 0, 1));
+    behind->SetDepth(5);
+    auto* front = Child("Front", {-60, -40})->AddComponent<UISprite>();
+    front->GetTransform().SetLocalPosition({-60, -40, -200});
+    front->SetDimensions(40, 40);
+    front->SetColor(Color(1, 1, 0, 1));
+    front->SetDepth(6);
+
+    auto* model = Child("Model", {-60, 0});
+    model->GetTransform().SetLocalPosition({-60, 0, -100});
+    model->GetTransform().SetLocalScale({80, 140, 30});
+    model->AddComponent<MeshFilter>()->SetMesh(Mesh::Primitive(PrimitiveType::Box));
+    auto diffuse = Material::Create("Mobile/Diffuse");
+    const Color albedo(0.6f, 0.4f, 0.2f, 1);
+    diffuse->SetColor(albedo);
+    model->AddComponent<MeshRenderer>()->SetSharedMaterial(diffuse);
+    // The sun shines along the view, straight onto the face the camera sees.
+    GameObject::Create("Sun")->AddComponent<Light>();
+
+    w.Tick(0.016f);
+    const Image img = Display::ReadPixels();
+    // Root units are pixels here, from the screen centre.
+    auto at = [&](int x, int y) { return At(img, 160 + x, 90 + y); };
+    const Color amb = RenderSettings::AmbientLight;
+    const Color lit(albedo.r * (amb.r + 1), albedo.g * (amb.g + 1), albedo.b * (amb.b + 1), 1);
+    EXPECT_TRUE(Close(at(-60, 0), lit)) << "lit, with nothing over it";
+    EXPECT_TRUE(Close(at(-60, 40), lit)) << "in front of the later widget";
+    EXPECT_TRUE(Close(at(-60, -40), Color(1, 1, 0, 1))) << "the widget in front covers it";
+    EXPECT_TRUE(Close(at(0, 0), Color(0, 0, 1, 1))) << "the background elsewhere";
 }
 
 TEST_F(Drawn, ChineseLabelShowsVisibleGlyphs) {
