@@ -20,7 +20,8 @@ GameObject* BuildCover() {
     cam->OrthographicSize = ScreenFade::kCoverOrthographicSize;
     cam->NearClipPlane = 0.1f;
     cam->FarClipPlane = 10;
-    cam->ClearFlags = CameraClearFlags::Nothing;
+    // Keeps the image below and forgets its depths, so the quad covers whatever lies near.
+    cam->ClearFlags = CameraClearFlags::Depth;
     cam->CullingMask = 1u << ScreenFade::kLayer;
     GameObject* quad = GameObject::Create("_ScreenFade", &root->GetTransform());
     quad->SetLayer(ScreenFade::kLayer);

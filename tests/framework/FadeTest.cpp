@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "FrameworkFixture.h"
+#include "engine/render/Display.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneModule.h"
 #include "framework/media/ScreenFade.h"
@@ -186,6 +187,40 @@ TEST_F(FadeTest, PlainCoverFillsScreensUpToFourToOne) {
         fade->Release();
         Frames(1);
     }
+}
+
+TEST_F(FadeTest, AFullCoverHidesEvenWhatLiesRightAtTheCameraBelow) {
+    DisplayOptions o;
+    o.width = 64;
+    o.height = 48;
+    o.headless = true;
+    ASSERT_TRUE(Display::Open(o));
+    if (Display::IsNull()) GTEST_SKIP() << "no OpenGL on this machine";
+    Display::Resize(64, 48);
+    auto* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->ClearFlags = CameraClearFlags::SolidColor;
+    cam->BackgroundColor = Color(0, 0, 1, 1);
+    cam->Orthographic = true;
+    cam->OrthographicSize = 5;
+    cam->NearClipPlane = 0.01f;
+    cam->FarClipPlane = 100;
+    // A wall just past the near plane: its depths are below any the cover's quad could have.
+    auto* wall = GameObject::Create("Wall");
+    wall->GetTransform().SetPosition({0, 0, 0.5f});
+    wall->GetTransform().SetLocalScale({20, 20, 1});
+    wall->AddComponent<MeshFilter>()->SetMesh(Mesh::Primitive(PrimitiveType::Quad));
+    wall->AddComponent<MeshRenderer>()->SetSharedMaterial(
+        Material::Create(Shader::Find("Unlit/Color")));
+    ScreenFade* fade = ScreenFade::ShowScreenFade(ScreenFade::FadeMode::FadeOut, Color::Black(),
+                                                  100, nullptr, 100);
+    ASSERT_NE(fade, nullptr);
+    Frames(2);
+    const Image frame = Display::ReadPixels();
+    const Color c = frame.GetPixel(32, 24);
+    EXPECT_LT(c.r + c.g + c.b, 0.05f) << "the cover lets the scene show through";
+    fade->Release();
+    Frames(1);
 }
 
 }  // namespace
