@@ -911,11 +911,14 @@ def shadow_disc_tex():
 
 
 def projector():
-    # cloned with an identity pose: the projector itself looks down from a child
+    # cloned with an identity pose: the projector itself looks down from a child. A puppy
+    # shown by a UI camera stands on widgets, not ground: its shadow would only darken itself,
+    # so the UI layer (5) receives none.
     return template(obj("ShadowProjector", children=[obj("Projector", (0, 1.5, 0), (90, 0, 0), comps=[
         {"type": "Projector", "settings": {"Orthographic": True, "OrthographicSize": 0.18,
                                            "AspectRatio": 1, "NearClipPlane": 0.1,
-                                           "FarClipPlane": 3, "Material": "Projectors/ShadowMat"}}])]))
+                                           "FarClipPlane": 3, "IgnoreLayers": 1 << 5,
+                                           "Material": "Projectors/ShadowMat"}}])]))
 
 
 def gift_box():
