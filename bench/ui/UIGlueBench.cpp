@@ -2,6 +2,7 @@
 // ray cast among 200 widgets, and one headless 1280x720 frame of a 500-object lit scene
 // under 200 widgets.
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
@@ -102,11 +103,22 @@ void BM_LitSceneFrame(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) w.Tick(0.016f);
         // Reading one pixel waits for the GPU, so the figure is the whole frame.
         auto probe = Texture::Create(1, 1);
+        // Split of the frame: the tick (our work and the driver's submission) and the wait
+        // for the pixels (the rasteriser's share).
+        using Clock = std::chrono::steady_clock;
+        std::chrono::duration<double, std::milli> tick{0}, wait{0};
         for (auto _ : state) {
+            const auto t0 = Clock::now();
             w.Tick(0.016f);
+            const auto t1 = Clock::now();
             probe->ReadPixels({640, 360, 1, 1}, 0, 0);
             benchmark::DoNotOptimize(probe->RawPixels().data());
+            tick += t1 - t0;
+            wait += Clock::now() - t1;
         }
+        const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["tick_ms"] = tick.count() / n;
+        state.counters["wait_ms"] = wait.count() / n;
     }
     Display::Close();
 }

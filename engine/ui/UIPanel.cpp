@@ -14,6 +14,9 @@ std::vector<UIPanel*>& Panels() {
     static std::vector<UIPanel*> panels;
     return panels;
 }
+// Grows when a panel starts or stops drawing: a nested panel takes its widgets from the one
+// above, which must collect again.
+uint64_t gPanelSetChanges = 0;
 std::unique_ptr<UIPanel::Presenter>& ThePresenter() {
     static std::unique_ptr<UIPanel::Presenter> p;
     return p;
@@ -35,8 +38,9 @@ void UIPanel::Describe(TypeBuilder<UIPanel>& t) {
         .Method("Refresh", &UIPanel::Refresh);
 }
 
-void UIPanel::SetPresenter(std::unique_ptr<Presenter> p) {
-    ThePresenter() = std::move(p);
+std::unique_ptr<UIPanel::Presenter> UIPanel::SetPresenter(std::unique_ptr<Presenter> p) {
+    std::swap(ThePresenter(), p);
+    return p;
 }
 
 void UIPanel::SetAlpha(float a) {
@@ -125,6 +129,7 @@ void UIPanel::Collect(GameObject& g, std::vector<UIWidget*>& out) {
 }
 
 void UIPanel::Refresh() {
+    mShown = false;  // rebuilt here, shown by the next UpdateAll
     mWidgets.clear();
     Collect(GetGameObject(), mWidgets);
     std::stable_sort(mWidgets.begin(), mWidgets.end(),
@@ -154,14 +159,66 @@ void UIPanel::Refresh() {
     mDirty = false;
 }
 
+void UIPanel::ClipChain(std::vector<ClipState>& out) const {
+    out.clear();
+    for (const UIPanel* p = this; p;) {
+        out.push_back({p, p->GetTransform().LocalToWorldMatrix(), p->Clipping, p->FinalClipRegion(),
+                       p->ClipSoftness});
+        const Transform* parent = p->GetTransform().Parent();
+        p = parent ? Find(*parent) : nullptr;
+    }
+}
+
+bool UIPanel::ShownStillHolds(int renderQueue) const {
+    if (!mShown || mDirty || renderQueue != mShownQueue || GetGameObject().Layer() != mShownLayer ||
+        Transform::HierarchyChangeCount() != mShownHierarchy || gPanelSetChanges != mShownPanels)
+        return false;
+    // Clip settings are plain fields, so they are compared rather than told.
+    ClipChain(mClipScratch);
+    if (mClipScratch.size() != mShownClips.size()) return false;
+    for (size_t i = 0; i < mClipScratch.size(); ++i) {
+        const ClipState& a = mClipScratch[i];
+        const ClipState& b = mShownClips[i];
+        if (a.panel != b.panel || a.clipping != b.clipping || a.region != b.region ||
+            a.softness != b.softness || a.world != b.world)
+            return false;
+    }
+    for (const UIWidget* w : mWidgets)
+        if (w->NeedsFill()) return false;
+    if (const auto& pr = ThePresenter(); pr && !pr->StillShowing(*this)) return false;
+    if (Transform::ChangeCount() == mShownMoves) return true;
+    // Something moved somewhere: only our widgets' poses matter.
+    for (size_t i = 0; i < mWidgets.size(); ++i)
+        if (mWidgets[i]->GetTransform().LocalToWorldMatrix() != mShownPoses[i]) return false;
+    return true;
+}
+
+void UIPanel::RememberShown(int renderQueue) {
+    mShown = true;
+    mShownQueue = renderQueue;
+    mShownLayer = GetGameObject().Layer();
+    mShownHierarchy = Transform::HierarchyChangeCount();
+    mShownPanels = gPanelSetChanges;
+    ClipChain(mShownClips);
+    mShownPoses.clear();
+    for (const UIWidget* w : mWidgets)
+        mShownPoses.push_back(w->GetTransform().LocalToWorldMatrix());
+    // Read after the poses: reading a moved matrix settles it without counting a change.
+    mShownMoves = Transform::ChangeCount();
+}
+
 void UIPanel::UpdateAll() {
     int queue = 0;
     for (UIPanel* p : List()) {
-        // Transforms move without telling anyone, so vertices are rebuilt every frame;
-        // widget geometry itself is cached until the widget changes.
-        p->Refresh();
         const int start = std::max(p->RenderQueueStart, 3000 + queue);
-        if (auto& pr = ThePresenter()) pr->Present(*p, p->mDrawCalls, start);
+        // Transforms move without telling anyone, so what the panel showed last is checked
+        // against the poses it was built from; widget geometry itself is cached until the
+        // widget changes.
+        if (!p->ShownStillHolds(start)) {
+            p->Refresh();
+            if (auto& pr = ThePresenter()) pr->Present(*p, p->mDrawCalls, start);
+            p->RememberShown(start);
+        }
         queue = start - 3000 + static_cast<int>(p->mDrawCalls.size());
     }
 }
@@ -169,11 +226,14 @@ void UIPanel::UpdateAll() {
 void UIPanel::OnEnable() {
     InstallUIHooks();
     Panels().push_back(this);
+    ++gPanelSetChanges;
     mDirty = true;
 }
 
 void UIPanel::OnDisable() {
     std::erase(Panels(), this);
+    ++gPanelSetChanges;
+    mShown = false;
     if (auto& pr = ThePresenter()) pr->Forget(*this);
 }
 

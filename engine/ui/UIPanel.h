@@ -83,16 +83,39 @@ public:
         virtual void Present(UIPanel& panel, const std::vector<UIDrawCall>& calls,
                              int renderQueue) = 0;
         virtual void Forget(UIPanel& panel) = 0;
+        // Whether what it last showed for the panel is still up (a scene change may have
+        // destroyed it), so the panel can skip showing it again.
+        virtual bool StillShowing(const UIPanel& /*panel*/) const { return true; }
     };
-    static void SetPresenter(std::unique_ptr<Presenter> p);
+    // Returns the one it replaces.
+    static std::unique_ptr<Presenter> SetPresenter(std::unique_ptr<Presenter> p);
 
 private:
     void Collect(GameObject& g, std::vector<UIWidget*>& out);
+    // What the last shown draw calls were built from; while it all holds, the panel keeps
+    // them instead of rebuilding every frame.
+    struct ClipState {
+        const UIPanel* panel;
+        Mat4 world;
+        UIClipping clipping;
+        Vec4 region;
+        Vec2 softness;
+    };
+    bool ShownStillHolds(int renderQueue) const;
+    void RememberShown(int renderQueue);
+    void ClipChain(std::vector<ClipState>& out) const;
+
     float mAlpha = 1;
     int mDepth = 0;
     bool mDirty = true;
     std::vector<UIWidget*> mWidgets;
     std::vector<UIDrawCall> mDrawCalls;
+    bool mShown = false;
+    int mShownQueue = 0, mShownLayer = 0;
+    uint64_t mShownMoves = 0, mShownHierarchy = 0, mShownPanels = 0;
+    std::vector<ClipState> mShownClips;
+    std::vector<Mat4> mShownPoses;  // of mWidgets
+    mutable std::vector<ClipState> mClipScratch;
 };
 
 }  // namespace engine

@@ -103,6 +103,16 @@ public:
             if (GameObject* g = objs[i].object.Get(); g && g->ActiveSelf()) g->SetActive(false);
     }
 
+    bool StillShowing(const UIPanel& panel) const override {
+        const auto it = mPanels.find(&panel);
+        if (it == mPanels.end() || it->second.size() < panel.DrawCalls().size()) return false;
+        for (size_t i = 0; i < panel.DrawCalls().size(); ++i) {
+            const GameObject* g = it->second[i].object.Get();
+            if (!g || !g->ActiveSelf()) return false;
+        }
+        return true;
+    }
+
     void Forget(UIPanel& panel) override {
         auto it = mPanels.find(&panel);
         if (it == mPanels.end()) return;

@@ -51,6 +51,8 @@ public:
     // Asks for new geometry on the next panel update.
     void MarkAsChanged();
     bool Changed() const { return mChanged; }
+    // Whether the next Geometry() call builds anew.
+    bool NeedsFill() const { return mChanged || GeometryStale(); }
 
     // Geometry in the widget's local space, rebuilt when marked changed.
     const UIGeometry& Geometry();

@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/StateDump.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;
@@ -344,6 +345,37 @@ TEST_F(Drawn, ClippedPanelShowsOnlyInsideItsRectangle) {
     panel->Clipping = UIClipping::None;
     w.Tick(0.016f);
     EXPECT_GT(At(Display::ReadPixels(), 160 + 75, cy).r, 0.9f) << "unclipped";
+}
+
+// A panel that did not change keeps its last draw calls on screen instead of rebuilding them;
+// they come back when something else destroyed them (a scene change does), and a scroll of
+// the clip window alone still shows.
+TEST_F(Drawn, StillPanelKeepsShowingAndComesBackWhenItsDrawObjectsGo) {
+    auto* view = Child("View", {0, 0});
+    auto* panel = view->AddComponent<UIPanel>();
+    panel->Clipping = UIClipping::HardClip;
+    panel->BaseClipRegion = {0, 0, 100, 100};
+    auto* s = Child("Red", {0, 0}, view)->AddComponent<UISprite>();
+    s->SetDimensions(60, 60);
+    s->SetColor(Color(1, 0, 0, 1));
+    const int cx = 160, cy = 90;
+    w.Tick(0.016f);
+    w.Tick(0.016f);
+    EXPECT_GT(At(Display::ReadPixels(), cx, cy).r, 0.9f) << "still panel, second frame";
+
+    // Hidden from the hierarchy, so found through the renderer's list.
+    std::vector<GameObject*> drawObjects;
+    for (Renderer* r : RenderSystem::Renderers())
+        if (r->GetGameObject().Name() == "_UIDrawCall") drawObjects.push_back(&r->GetGameObject());
+    ASSERT_FALSE(drawObjects.empty());
+    for (GameObject* g : drawObjects) Object::Destroy(g);
+    w.Tick(0.016f);
+    w.Tick(0.016f);
+    EXPECT_GT(At(Display::ReadPixels(), cx, cy).r, 0.9f) << "draw objects destroyed";
+
+    panel->ClipOffset = {500, 0};
+    w.Tick(0.016f);
+    EXPECT_LT(At(Display::ReadPixels(), cx, cy).r, 0.1f) << "clip scrolled away";
 }
 
 // A lit model standing among the widgets of the UI camera, as the title page's puppy does:

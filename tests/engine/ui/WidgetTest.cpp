@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Core.h"
@@ -217,6 +220,101 @@ TEST(Panel, AlphaFoldsIntoWidgetColours) {
     panel->Refresh();
     ASSERT_EQ(panel->DrawCalls().size(), 1u);
     EXPECT_FLOAT_EQ(panel->DrawCalls()[0].cols[0].a, 0.25f);
+}
+
+// Counts what the panel named "Panel" hands to the renderer and keeps its first vertex.
+struct CountingPresenter final : UIPanel::Presenter {
+    int* presents;
+    Vec3* firstVert;
+    size_t* widgets;
+    CountingPresenter(int* p, Vec3* v, size_t* w) : presents(p), firstVert(v), widgets(w) {}
+    void Present(UIPanel& panel, const std::vector<UIDrawCall>& calls, int) override {
+        if (panel.GetGameObject().Name() != "Panel") return;
+        ++*presents;
+        *widgets = 0;
+        for (const UIDrawCall& c : calls) *widgets += c.widgets.size();
+        *firstVert = calls.empty() ? Vec3(NAN) : calls[0].verts[0];
+    }
+    void Forget(UIPanel&) override {}
+};
+
+// A panel keeps what it showed while nothing it was built from changed, and shows anew as
+// soon as something did, whether it was told (colour) or not (poses, clip fields).
+TEST(Panel, ShowsAgainOnlyWhenSomethingItDrawsChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& root, GameObject& holder, UISprite& s)> change;
+        bool showsAgain;
+        size_t widgets;
+        Vec3 firstVert;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](GameObject&, GameObject&, UISprite&) {}, false, 1, {-10, -10, 0}},
+        {"an unrelated object moves",
+         [](GameObject&, GameObject&, UISprite&) {
+             GameObject::Create("other")->GetTransform().SetPosition({5, 5, 5});
+         },
+         false,
+         1,
+         {-10, -10, 0}},
+        {"the plain object holding the widget moves",
+         [](GameObject&, GameObject& h, UISprite&) {
+             h.GetTransform().SetLocalPosition({30, 0, 0});
+         },
+         true,
+         1,
+         {20, -10, 0}},
+        {"the widget changes colour",
+         [](GameObject&, GameObject&, UISprite& s) { s.SetColor(Color(1, 0, 0, 1)); },
+         true,
+         1,
+         {-10, -10, 0}},
+        {"the clip window scrolls away",
+         [](GameObject& r, GameObject&, UISprite&) {
+             r.GetComponent<UIPanel>()->ClipOffset = {500, 0};
+         },
+         true, 0, Vec3(NAN)},
+        {"the holder goes inactive",
+         [](GameObject&, GameObject& h, UISprite&) { h.SetActive(false); }, true, 0, Vec3(NAN)},
+        {"a nested panel takes the widget",
+         [](GameObject&, GameObject& h, UISprite&) { h.AddComponent<UIPanel>(); }, true, 0,
+         Vec3(NAN)},
+        {"the panel changes layer",
+         [](GameObject& r, GameObject&, UISprite&) { r.SetLayer(5); },
+         true,
+         1,
+         {-10, -10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int presents = 0;
+        Vec3 first(0);
+        size_t widgets = 0;
+        auto previous =
+            UIPanel::SetPresenter(std::make_unique<CountingPresenter>(&presents, &first, &widgets));
+        {
+            World w;
+            auto* root = GameObject::Create("Panel");
+            auto* panel = root->AddComponent<UIPanel>();
+            panel->Clipping = UIClipping::SoftClip;
+            panel->BaseClipRegion = {0, 0, 100, 100};
+            auto* holder = GameObject::Create("holder", &root->GetTransform());
+            auto* s = GameObject::Create("s", &holder->GetTransform())->AddComponent<UISprite>();
+            s->SetDimensions(20, 20);
+            w.Tick(0.016f);
+            w.Tick(0.016f);
+            ASSERT_EQ(presents, 1);
+            c.change(*root, *holder, *s);
+            w.Tick(0.016f);
+            EXPECT_EQ(presents, c.showsAgain ? 2 : 1);
+            EXPECT_EQ(widgets, c.widgets);
+            if (std::isnan(c.firstVert.x))
+                EXPECT_TRUE(std::isnan(first.x));
+            else
+                EXPECT_EQ(first, c.firstVert);
+        }
+        UIPanel::SetPresenter(std::move(previous));
+    }
 }
 
 TEST(Root, PixelSizeAdjustmentFollowsScreenHeight) {
