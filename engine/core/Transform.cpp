@@ -232,6 +232,7 @@ void Transform::SetSiblingIndex(int index) {
     list->erase(it);
     index = std::clamp(index, 0, static_cast<int>(list->size()));
     list->insert(list->begin() + index, std::move(owned));
+    ++gHierarchyChangeCount;  // sibling order is draw order for equal widget depths
 }
 
 std::vector<std::unique_ptr<GameObject>>* Transform::SiblingList(GameObject& g, Scene* scene) {

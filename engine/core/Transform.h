@@ -84,7 +84,7 @@ public:
     // Grows whenever any transform's world pose may have changed; lets caches of world
     // poses (physics queries) skip their checks while nothing moved.
     static uint64_t ChangeCount();
-    // Grows whenever any object changes parent.
+    // Grows whenever any object changes parent or its place among its siblings.
     static uint64_t HierarchyChangeCount();
 
 private:

@@ -21,9 +21,11 @@ TEST_F(ObjectModel, HierarchyOrderAndActiveInHierarchy) {
     GameObject* c = GameObject::Create("C", &a->GetTransform());
     EXPECT_EQ(c->Path(), "Root/A/C");
     EXPECT_EQ(root->GetTransform().GetChild(1), &b->GetTransform());
+    const uint64_t changes = Transform::HierarchyChangeCount();
     b->GetTransform().SetAsFirstSibling();
     EXPECT_EQ(b->GetTransform().GetSiblingIndex(), 0);
     EXPECT_EQ(a->GetTransform().GetSiblingIndex(), 1);
+    EXPECT_GT(Transform::HierarchyChangeCount(), changes) << "caches of the order must see it";
 
     root->SetActive(false);
     EXPECT_TRUE(c->ActiveSelf());
