@@ -42,8 +42,10 @@ Bounds BoxCollider::ComputeBounds(const Mat4& toWorld) const {
     return TransformBox(toWorld, Center, glm::abs(Size) * 0.5f);
 }
 
-bool BoxCollider::CastShape(const Mat4& toWorld, const Ray& ray, float maxDistance,
+bool BoxCollider::CastShape(const Mat4& flatWorld, const Ray& ray, float maxDistance,
                             RaycastHit& hit) const {
+    // Widgets under a frame scaled flat must still take their taps.
+    const Mat4 toWorld = detail::WithFlatAxesRestored(flatWorld);
     const Mat4 inv = glm::inverse(toWorld);
     const Vec3 o = Vec3(inv * Vec4(ray.origin, 1.0f));
     const Vec3 d = Vec3(inv * Vec4(ray.direction, 0.0f));

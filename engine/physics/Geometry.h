@@ -15,6 +15,25 @@ inline Vec3 ScaleOf(const Mat4& m) {
     return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
 }
 
+// The matrix with every flattened axis (a scale of 0) given back a unit length, at right
+// angles to the others, so it can be inverted: a flat collider stays hittable, as thin as
+// its own size says, the way its physics shape is built.
+inline Mat4 WithFlatAxesRestored(Mat4 m) {
+    constexpr float kFlat = 1e-12f;
+    int flat = 0;
+    for (int i = 0; i < 3; ++i) flat += glm::dot(Vec3(m[i]), Vec3(m[i])) < kFlat;
+    if (flat == 0) return m;
+    for (int i = 0; i < 3; ++i) {
+        if (glm::dot(Vec3(m[i]), Vec3(m[i])) >= kFlat) continue;
+        const Vec3 a(m[(i + 1) % 3]), b(m[(i + 2) % 3]);
+        const Vec3 c = glm::cross(a, b);
+        const Vec3 axis =
+            flat == 1 && glm::dot(c, c) > kFlat ? glm::normalize(c) : Vec3(i == 0, i == 1, i == 2);
+        m[i] = Vec4(axis, 0);
+    }
+    return m;
+}
+
 // Rotation part of an affine matrix (a mirrored one keeps its handedness flipped on x).
 inline Quat RotationOf(const Mat4& m) {
     glm::mat3 r(m);

@@ -55,8 +55,7 @@ void BaseSnapshot::ShowSnapshot(std::shared_ptr<Texture> texture) {
         m_textureMaxHeight > 0 ? float(m_textureMaxWidth) / float(m_textureMaxHeight) : 1.0f;
     const float ratio = (float(texture->Width()) / float(texture->Height())) / maxAspect;
     if (GameObject* bg = m_snapshotBgTransform.Get()) {
-        // Depth scale stays 1: a flat frame would leave its buttons without a hit volume.
-        bg->GetTransform().SetLocalScale({ratio, 1, 1});
+        bg->GetTransform().SetLocalScale({ratio, 1, 0});
         for (const auto& child : bg->Children())
             if (child->Name().starts_with("Button"))
                 child->GetTransform().SetLocalScale({1 / ratio, 1, 1});

@@ -93,6 +93,13 @@ TEST(Raycast, FlatWidgetColliderIsHit) {
     EXPECT_NEAR(b.center.x, 0.2f, 1e-5f);
     EXPECT_NEAR(b.extents.x, 0.2f, 1e-5f);
     EXPECT_FLOAT_EQ(b.extents.z, 0.0f);
+
+    // A frame scaled flat (depth scale 0) keeps its buttons hittable where they show.
+    root->GetTransform().SetLocalScale(Vec3(0.002f, 0.002f, 0));
+    ASSERT_TRUE(Physics::Raycast(Ray{Vec3(0.25f, 0.05f, -10), Vec3(0, 0, 1)}, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast(Ray{Vec3(0.45f, 0.0f, -10), Vec3(0, 0, 1)}, hit));
 }
 
 // A textured quad from (-1,-1) to (1,1) facing -z; each case checks the reported texture
