@@ -14,6 +14,22 @@ function(puppy_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     puppy_warnings(${name})
+    # The game executable links every project library, so their registrations load with it.
+    set_property(GLOBAL APPEND PROPERTY PUPPY_LIBRARIES ${name})
+endfunction()
+
+# puppy_add_subdirs(): adds every direct subfolder that has a CMakeLists.txt, in name order,
+# so a new folder needs no edit of its parent.
+function(puppy_add_subdirs)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+        ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child ${children})
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+                AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
 endfunction()
 
 # puppy_test(NAME SOURCES ... DEPS ...): one gtest executable registered with ctest.
