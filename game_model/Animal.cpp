@@ -123,13 +123,14 @@ engine::GameObject* Animal::CloneModel(int key, engine::Transform* parent) {
     return go;
 }
 
-void Animal::TakePlace(Animal& ani, engine::GameObject& replaceTarget, bool autoDestroy) {
+void Animal::TakePlace(int key, Animal& ani, engine::GameObject& replaceTarget, bool autoDestroy) {
     engine::Transform& from = replaceTarget.GetTransform();
     engine::Transform& to = ani.GetTransform();
     to.SetLocalPosition(from.LocalPosition());
     to.SetLocalRotation(from.LocalRotation());
-    to.SetLocalScale(from.LocalScale() *
-                     GameManager::Instance().ApplyLevelScaleOnPlacement(ani.Key()));
+    // The key given, not the component's: under an inactive parent it has not woken yet and
+    // still holds its default.
+    to.SetLocalScale(from.LocalScale() * GameManager::Instance().PlacementScale(key));
     if (autoDestroy) engine::Object::Destroy(&replaceTarget);
 }
 

@@ -82,7 +82,7 @@ public:
         (void)level;
         if (replaceTarget == nullptr) return nullptr;
         T* ani = Generate<T>(key, replaceTarget->GetTransform().Parent());
-        if (ani != nullptr) TakePlace(*ani, *replaceTarget, autoDesrotyTarget);
+        if (ani != nullptr) TakePlace(key, *ani, *replaceTarget, autoDesrotyTarget);
         return ani;
     }
     static Animal* Generate(int key, engine::Transform* parent,
@@ -164,7 +164,8 @@ protected:
 
 private:
     static engine::GameObject* CloneModel(int key, engine::Transform* parent);
-    static void TakePlace(Animal& ani, engine::GameObject& replaceTarget, bool autoDestroy);
+    static void TakePlace(int key, Animal& ani, engine::GameObject& replaceTarget,
+                          bool autoDestroy);
 };
 
 }  // namespace game_model

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -30,22 +31,33 @@ int LevelOfRow(const AniLevelTemplate& row) {
 
 // ---- gems ----
 
+namespace {
+
+// Totals are kept between 0 and the int limit: a large gain saturates instead of wrapping,
+// and spending past zero stops at zero, so a negative total is never saved.
+int ClampGems(long long total) {
+    return static_cast<int>(std::clamp<long long>(total, 0, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 int GameManager::QueryGemCount() const {
-    return UserData::Instance().GetInt(GEM_COUNT_KEY, 0);
+    // A total saved negative by an older build reads as none.
+    return std::max(0, UserData::Instance().GetInt(GEM_COUNT_KEY, 0));
 }
 
 void GameManager::SetGemCount(int count) {
-    UserData::Instance().SetInt(GEM_COUNT_KEY, count);
+    UserData::Instance().SetInt(GEM_COUNT_KEY, ClampGems(count));
 }
 
 int GameManager::AddGemCount(int count) {
-    const int total = QueryGemCount() + count;
+    const int total = ClampGems(static_cast<long long>(QueryGemCount()) + count);
     SetGemCount(total);
     return total;
 }
 
 int GameManager::MinusGemCount(int count) {
-    const int total = QueryGemCount() - count;
+    const int total = ClampGems(static_cast<long long>(QueryGemCount()) - count);
     SetGemCount(total);
     return total;
 }
@@ -145,15 +157,16 @@ float GameManager::CalcCurrentLevelSchedule(int aniKey) const {
     return std::min(progress, 1.0f);
 }
 
-float GameManager::ApplyLevelScaleOnPlacement(int aniKey) const {
+float GameManager::PlacementScale(int aniKey) const {
     const int level = QueryAniLevel(aniKey);
     const AniLevelTemplate* row = AniLevelTemplate::Tem(aniKey, level);
     if (row == nullptr) {
         engine::Log::WarningF("No level row {}:{}; placing at scale 1", aniKey, level);
         return 1.0f;
     }
-    // Scale is the row's one writable field; the tables are touched on the main thread only.
-    if (aniKey > 1012) row->Scale = 0.01f;
+    // Puppies past the yard's twelve are placed tiny; the level row itself is shared by every
+    // reader and keeps its value.
+    if (aniKey > 1012) return 0.01f;
     return row->Scale;
 }
 

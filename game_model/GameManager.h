@@ -83,10 +83,9 @@ public:
     bool IsAniMaxLevel(int aniKey) const;
     // Progress within the saved level, 0 to 1 (1 at the top level).
     float CalcCurrentLevelSchedule(int aniKey) const;
-    // The scale a placed puppy takes from its saved level's row. Puppies above 1012 shrink
-    // that shared row to 0.01 first, so every later reader of the row sees it; a saved level
-    // without a row gives 1 and writes nothing.
-    float ApplyLevelScaleOnPlacement(int aniKey) const;
+    // The scale a placed puppy takes from its saved level's row; 0.01 for puppies above 1012
+    // (the row is left as it is); 1 for a saved level without a row.
+    float PlacementScale(int aniKey) const;
 
     // ---- texts and the hint bubble ----
     // "" with a warning when the language's table has no such id.

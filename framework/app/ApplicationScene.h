@@ -11,6 +11,8 @@ class ApplicationScene : public BaseApplication {
 public:
     static constexpr float SPLASH_WAIT_TIME = 3.0f;
     static constexpr const char* kTitleScene = "Home";
+    // The scene that holds the application object and starts the game.
+    static constexpr const char* kLaunchScene = "Launch";
 
     void OnApplicationStart() override;
     void OnApplicationWillEnterForeground() override {}

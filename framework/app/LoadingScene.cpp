@@ -64,6 +64,14 @@ bool LoadingScene::GotoScene(const std::string& toSceneKey) {
                            "): not a scene name, the switch is refused.");
         return false;
     }
+    // The overlay, the blank scene and the first scene are no pages: going to one would
+    // strand the game on a blank scene or stack a second overlay.
+    if (toSceneKey == kOverlayScene || toSceneKey == kBlankScene ||
+        toSceneKey == ApplicationScene::kLaunchScene) {
+        engine::Log::Error("LoadingScene.GotoScene(" + toSceneKey +
+                           "): not a page, the switch is refused.");
+        return false;
+    }
     if (PBase::IsLoading) {
         engine::Log::Warning("LoadingScene.GotoScene(" + toSceneKey +
                              "): a page switch is running, this one is ignored.");

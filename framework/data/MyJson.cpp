@@ -180,16 +180,53 @@ private:
                     out += '\t';
                     break;
                 case 'u':
-                    if (mS.size() - mPos < 4) return false;
-                    // Kept as a character reference, as the game's data has always had it.
-                    out += "&#x" + std::string(mS.substr(mPos, 4)) + ";";
-                    mPos += 4;
+                    if (!Escape(out)) return false;
                     break;
                 default:
                     break;  // an unknown escape drops both characters
             }
         }
         return false;
+    }
+    // Four hex digits at mPos, taken; on a fault mPos stays on them.
+    bool Hex4(char32_t& out) {
+        if (mS.size() - mPos < 4) return false;
+        char32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const char h = mS[mPos + i];
+            int d = -1;
+            if (h >= '0' && h <= '9') d = h - '0';
+            if (h >= 'a' && h <= 'f') d = h - 'a' + 10;
+            if (h >= 'A' && h <= 'F') d = h - 'A' + 10;
+            if (d < 0) return false;
+            v = v * 16 + char32_t(d);
+        }
+        out = v;
+        mPos += 4;
+        return true;
+    }
+    // The digits of a \u escape (the "\u" is taken): the character in UTF-8, a surrogate
+    // pair as the one character it stands for. A half pair is a fault.
+    bool Escape(std::string& out) {
+        char32_t cp = 0;
+        if (!Hex4(cp)) return false;
+        if (cp >= 0xdc00 && cp <= 0xdfff) {
+            mPos -= 4;
+            return false;
+        }
+        if (cp >= 0xd800 && cp <= 0xdbff) {
+            if (mS.substr(mPos, 2) != "\\u") return false;
+            mPos += 2;
+            char32_t low = 0;
+            if (!Hex4(low)) return false;
+            if (low < 0xdc00 || low > 0xdfff) {
+                mPos -= 4;
+                return false;
+            }
+            cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+        }
+        out += engine::EncodeUtf8(std::u32string_view(&cp, 1));
+        return true;
     }
     bool Number(JsonValue& out) {
         const size_t start = mPos;

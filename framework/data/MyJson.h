@@ -2,7 +2,9 @@
 // A small JSON codec over plain values: objects keep their members in the order read (a
 // repeated key replaces the earlier value), numbers read as doubles. The reader is lenient
 // about commas (optional, repeated, trailing) but any other fault fails the whole decode,
-// and nesting is capped at kMaxDepth. Numbers are always read and written with '.'.
+// and nesting is capped at kMaxDepth. Numbers are always read and written with '.'. A \u
+// escape reads as its character in UTF-8 (a surrogate pair as one character); a malformed
+// one or half a pair fails the decode.
 #include <any>
 #include <cstdint>
 #include <optional>

@@ -139,6 +139,12 @@ void XMLTool::AddXmlInformation(const std::string& filepath, const std::string& 
                                 const std::string& eleName, const std::string& nodeName,
                                 const std::string& value) {
     Edit(filepath, [&](pugi::xml_document& doc) {
+        // pugixml writes any name it is given; one outside the name rules would leave a file
+        // no later read can parse.
+        if (!xml_files::IsXmlName(eleName))
+            throw std::runtime_error("<" + eleName + "> is not a valid element name");
+        if (!xml_files::IsXmlName(nodeName))
+            throw std::runtime_error(nodeName + " is not a valid attribute name");
         pugi::xml_node parent = Select(doc, attrName);
         pugi::xml_node e = parent.append_child(eleName.c_str());
         if (!e) throw std::runtime_error("cannot add <" + eleName + ">");

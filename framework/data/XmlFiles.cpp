@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Utf8.h"
 
 namespace xml_files {
 
@@ -22,6 +23,33 @@ bool TooDeep(const pugi::xml_node& root) {
     return false;
 }
 }  // namespace
+
+namespace {
+bool IsNameStart(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+bool IsNameChar(char32_t c) {
+    return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+}  // namespace
+
+bool IsXmlName(std::string_view name) {
+    const std::u32string chars = engine::DecodeUtf8(name);
+    // Bad bytes decode to U+FFFD, which is a name character: only a text that encodes back
+    // to itself is valid UTF-8.
+    if (chars.empty() || engine::EncodeUtf8(chars) != name) return false;
+    if (!IsNameStart(chars[0])) return false;
+    for (size_t i = 1; i < chars.size(); ++i)
+        if (!IsNameChar(chars[i])) return false;
+    return true;
+}
 
 bool Parse(pugi::xml_document& doc, std::string_view text, std::string& error) {
     const auto r =

@@ -12,6 +12,9 @@ namespace xml_files {
 
 inline constexpr int kMaxDepth = 256;
 
+// An element or attribute name that a later read can parse: valid UTF-8 that starts with a
+// letter, "_" or ":" and goes on with those, digits, "-" and "." (the XML 1.0 name rules).
+bool IsXmlName(std::string_view name);
 // Parses text; nullopt with `error` set when it is malformed or nests deeper than kMaxDepth.
 bool Parse(pugi::xml_document& doc, std::string_view text, std::string& error);
 bool ParseFile(pugi::xml_document& doc, const std::filesystem::path& file, std::string& error);

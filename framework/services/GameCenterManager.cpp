@@ -49,8 +49,8 @@ void GameCenterManager::Start() {
 void GameCenterManager::HandleAuthenticated(bool success) {
     Log::Info(std::string("*** HandleAuthenticated: success = ") + Bool(success));
     if (!success) return;
-    Log::Info("UserName:" + LocalGameService::UserName() +
-              "\nUser ID:" + LocalGameService::UserId() + " \nIsUnderage: True");
+    // The players are children: the log keeps neither the player's name nor id.
+    Log::Info("IsUnderage: True");
     HandleFriendsLoaded(true);
     HandleAchievementsLoaded(LocalGameService::Achievements());
     HandleAchievementDescriptionsLoaded(LocalGameService::AchievementDescriptions());

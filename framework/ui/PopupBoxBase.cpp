@@ -59,10 +59,12 @@ void PopupBoxBase::Show(float delay, EventPopupBoxBase onshowed) {
     if (mHiding) {
         mHiding = false;
         mOnHide = nullptr;
-        if (mContent) {
-            Tweens::Kill(&mContent->GetTransform());
-            mContent->GetTransform().SetLocalScale(engine::Vec3(1));
-        }
+    }
+    // The pop-in starts from the content's scale as its rest scale: a show that interrupts
+    // a pop (in or out) must not take a half or swollen size for it.
+    if (mContent) {
+        Tweens::Kill(&mContent->GetTransform());
+        mContent->GetTransform().SetLocalScale(engine::Vec3(1));
     }
     GetGameObject().SetActive(true);
     if (mContent) mContent->SetActive(false);

@@ -8,6 +8,7 @@
 #include "framework/ui/DragObject.h"
 #include "framework/ui/UiServices.h"
 #include "framework/ui/WidgetTweens.h"
+#include "framework/util/UrlOpener.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void PopupMenu::OnPopupMenuClick(BasePopupMenu* /*popupMenu*/) {
         OnClickPause.Raise();
         ButtonSound();
     } else if (name == "Btn_MoreGame") {
-        UiServices::OpenURL(MoreGameUrl);
+        UiServices::OpenURL(LinkSettings::Or(MoreGameUrl, LinkSettings::MoreGame));
         ButtonSound();
     } else if (name == "Btn_Home") {
         UiServices::GotoScene("Main");

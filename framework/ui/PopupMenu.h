@@ -20,8 +20,8 @@ public:
     EventParamNull OnMenuOpen;
     EventParamNull OnMenuClose;
 
-    // The developer's page of the application store.
-    std::string MoreGameUrl = "https://play.google.com/store/apps/developer?id=PuppyYard";
+    // The developer's page of the application store; empty for the shared link.
+    std::string MoreGameUrl;
 
     void OnPopupMenuClick(BasePopupMenu* popupMenu);
     bool OnTouchMaskSprite(DragObject* sender);

@@ -121,7 +121,7 @@ void InfoDialog::OnButtonClick() {
     if (!button) return;
     const std::string& name = button->GetGameObject().Name();
     auto open = [](const std::string& url, const char* fallback) {
-        UiServices::OpenURL(url.empty() ? LinkSettings::Get(fallback) : url);
+        UiServices::OpenURL(LinkSettings::Or(url, fallback));
     };
     if (name == "ButtonClose")
         Hide(nullptr, true);

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/Utf8.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneModule.h"
@@ -359,19 +358,9 @@ std::string ToolUtils::ReadFileAllText(const std::string& fullPath) {
 }
 
 std::string ToolUtils::Md5(std::string_view input) {
-    // One '?' per character the way a UTF-16 text counts them: a code point past U+FFFF
-    // is two.
-    std::string ascii;
-    ascii.reserve(input.size());
-    for (const char32_t cp : DecodeUtf8(input)) {
-        if (cp <= 0x7f)
-            ascii += static_cast<char>(cp);
-        else
-            ascii.append(cp > 0xffff ? 2 : 1, '?');
-    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    EVP_Digest(ascii.data(), ascii.size(), digest, &len, EVP_md5(), nullptr);
+    EVP_Digest(input.data(), input.size(), digest, &len, EVP_md5(), nullptr);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned int i = 0; i < len; ++i) {

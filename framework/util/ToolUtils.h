@@ -116,7 +116,7 @@ public:
     // through HttpGet within kReadWebTimeoutMs: "" (logged) when that fails or takes longer.
     static constexpr int kReadWebTimeoutMs = 5000;
     static std::string ReadFileAllText(const std::string& fullPath);
-    // Characters outside ASCII count as '?', one per UTF-16 unit.
+    // Upper-case hex digest of the text's UTF-8 bytes.
     static std::string Md5(std::string_view input);
 
     // A zero-terminated copy for native code. The copy is malloc'd, so a native owner that

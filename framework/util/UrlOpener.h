@@ -28,6 +28,11 @@ public:
     static constexpr const char* StorePage = "StorePageUrl";
     // The entry's address; "" for an unknown name.
     static std::string Get(std::string_view name);
+    // A page's own address setting when it has one, else the shared entry: every page that
+    // links to the same place opens the same address.
+    static std::string Or(const std::string& url, std::string_view name) {
+        return url.empty() ? Get(name) : url;
+    }
     // False (and nothing changed) for an address IsAllowed refuses.
     static bool Set(std::string_view name, const std::string& url);
     static void Reset();

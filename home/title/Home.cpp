@@ -10,6 +10,7 @@
 #include "framework/services/GameCenterManager.h"
 #include "framework/ui/DragObject.h"
 #include "framework/ui/UiServices.h"
+#include "framework/util/UrlOpener.h"
 #include "game_model/Animal.h"
 #include "game_model/GameManager.h"
 #include "game_model/tables/SoundTemplate.h"
@@ -164,13 +165,13 @@ bool Home::OnClickGameCenter(DragObject* /*sender*/) {
 
 bool Home::OnClickMoreGame(DragObject* /*sender*/) {
     UiServices::PlaySoundEffect(kButtonSound);
-    UiServices::OpenURL(MoreGameUrl);
+    UiServices::OpenURL(LinkSettings::Or(MoreGameUrl, LinkSettings::MoreGame));
     return false;
 }
 
 bool Home::OnClickInfo(DragObject* /*sender*/) {
     UiServices::PlaySoundEffect(kButtonSound);
-    UiServices::OpenURL(StorePageUrl);
+    UiServices::OpenURL(LinkSettings::Or(StorePageUrl, LinkSettings::StorePage));
     return false;
 }
 

@@ -31,9 +31,10 @@ public:
     static constexpr float kBarkDelay = 2;
     static constexpr float kBarkEvery = 5;
 
-    // Store pages the two link buttons open.
-    std::string MoreGameUrl = "https://apps.apple.com/developer/id0";
-    std::string StorePageUrl = "https://apps.apple.com/app/id0";
+    // Store pages the two link buttons open; empty for the shared links the corner menu and
+    // the info dialog open too.
+    std::string MoreGameUrl;
+    std::string StorePageUrl;
 
     engine::Ref<DragObject> mBtnStart;
     engine::Ref<engine::UISprite> mSoundSpr;

@@ -114,17 +114,20 @@ TEST_F(ServicesTest, TextFormsAndFileNames) {
               (std::vector<std::string>{"f01.png", "f02.png", "f03.png"}));
     EXPECT_EQ(ToolUtils::CreateFileList("f", 3, ".png", 0, 2).size(), 4u);
     EXPECT_EQ(ToolUtils::Md5("abc"), "900150983CD24FB0D6963F7D28E17F72");
-    // One '?' per character: é is two bytes but one character; the puppy face is outside
-    // the 16-bit plane and counts as two.
+    // The digest is of the UTF-8 bytes, so texts that differ only outside ASCII differ.
     const struct {
         const char* text;
         const char* md5;
     } md5Cases[] = {
-        {"\xc3\xa9", "D1457B72C3FB323A2671125AEF3EAB5D"},          // "?"
-        {"\xf0\x9f\x90\xb6", "EA03FCB8C47822BCE772CF6C07D0EBBB"},  // "??"
+        {"\xc3\xa9", "66DDCD97CFDEABB2F6FB8A999B4BC76F"},
+        {"\xf0\x9f\x90\xb6", "BE0F7766D0C41A4386D47E18E8B91E15"},
         {"a\xe4\xb8\xad"
          "b",
-         "0166D849F21A9D699D896EA2A79A375F"},  // "a?b"
+         "AE0ADCD4DFFC769765A61EBE8B52CC0F"},
+        {"a\xe4\xb8\x96"
+         "b",
+         "4264AC1E1D1BE7BBA970AE5B0FB329B4"},
+        {"a?b", "0166D849F21A9D699D896EA2A79A375F"},
     };
     for (const auto& c : md5Cases) EXPECT_EQ(ToolUtils::Md5(c.text), c.md5) << c.text;
     EXPECT_EQ(ToolUtils::GetWritableFolderPath("../escape"), "");
@@ -244,6 +247,11 @@ TEST_F(ServicesTest, GameServiceListsEachLoadedEntry) {
                         "* achievementDescription = Walk a puppy"}));
     // The local service has empty lists: the sign-in logs both headers and no entry.
     const std::vector<std::string> signIn(texts.begin(), texts.end() - 5);
+    for (const std::string& line : signIn) {
+        EXPECT_EQ(line.find(LocalGameService::UserName()), std::string::npos) << line;
+        EXPECT_EQ(line.find(LocalGameService::UserId()), std::string::npos) << line;
+        EXPECT_EQ(line.find("User"), std::string::npos) << line;
+    }
     EXPECT_EQ(std::count(signIn.begin(), signIn.end(), "* HandleAchievementsLoaded"), 1);
     EXPECT_EQ(std::count(signIn.begin(), signIn.end(), "*** HandleAchievementDescriptionsLoaded"),
               1);

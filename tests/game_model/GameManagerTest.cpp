@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,34 @@ namespace {
 
 using GameManagerTest = StoreTest;
 
-TEST_F(GameManagerTest, GemTotalIsSavedWithNoBounds) {
+TEST_F(GameManagerTest, GemTotalStaysBetweenZeroAndTheIntLimit) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        int saved;
+        int (GameManager::*op)(int);
+        int count, expected;
+    };
+    for (const Case c : {
+             Case{"gain", 0, &GameManager::AddGemCount, 25, 25},
+             Case{"spend", 25, &GameManager::MinusGemCount, 10, 15},
+             Case{"spend past zero", 25, &GameManager::MinusGemCount, 40, 0},
+             Case{"negative gain", 5, &GameManager::AddGemCount, -9, 0},
+             Case{"gain near the limit", kMax - 10, &GameManager::AddGemCount, 1000, kMax},
+             Case{"gain of the limit", 1, &GameManager::AddGemCount, kMax, kMax},
+             Case{"spend of the lowest int", 3, &GameManager::MinusGemCount,
+                  std::numeric_limits<int>::min(), kMax},
+         }) {
+        gm.SetGemCount(c.saved);
+        EXPECT_EQ((gm.*c.op)(c.count), c.expected) << c.what;
+        EXPECT_EQ(Store().GetInt("[-GEM_COUNT-]"), c.expected) << c.what;
+    }
+    gm.SetGemCount(-15);
+    EXPECT_EQ(Store().GetInt("[-GEM_COUNT-]"), 0);
+    // A total an older build saved below zero counts as none.
+    Store().SetInt("[-GEM_COUNT-]", -15);
     EXPECT_EQ(gm.QueryGemCount(), 0);
-    EXPECT_EQ(gm.AddGemCount(25), 25);
-    EXPECT_EQ(gm.MinusGemCount(40), -15);
-    EXPECT_EQ(Store().GetInt("[-GEM_COUNT-]"), -15);
-    gm.SetGemCount(7);
-    EXPECT_EQ(gm.QueryGemCount(), 7);
+    EXPECT_EQ(gm.AddGemCount(4), 4);
 }
 
 TEST_F(GameManagerTest, WatchedVideosAreHeldAtTwenty) {
@@ -101,22 +123,18 @@ TEST_F(GameManagerTest, ProgressWithinTheLevel) {
     EXPECT_FLOAT_EQ(gm.CalcCurrentLevelSchedule(1004), 0.0f);
 }
 
-TEST_F(GameManagerTest, PlacementScaleShrinksOnlyTheHiddenPuppysRow) {
-    const AniLevelTemplate* hidden = AniLevelTemplate::Tem("1013", 5);
-    const float kept = hidden->Scale;
+TEST_F(GameManagerTest, PlacementScaleLeavesTheSharedLevelRowsAlone) {
     gm.SetAniExp(1003, 100);  // level 5
     gm.SetAniExp(1013, 100);
-    EXPECT_FLOAT_EQ(gm.ApplyLevelScaleOnPlacement(1003), 1.4f);
-    EXPECT_FLOAT_EQ(gm.ApplyLevelScaleOnPlacement(1013), 0.01f);
-    EXPECT_FLOAT_EQ(AniLevelTemplate::Tem("1013:5")->Scale, 0.01f);
+    EXPECT_FLOAT_EQ(gm.PlacementScale(1003), 1.4f);
+    EXPECT_FLOAT_EQ(gm.PlacementScale(1013), 0.01f);
+    EXPECT_FLOAT_EQ(AniLevelTemplate::Tem("1013:5")->Scale, 1.4f);
     EXPECT_FLOAT_EQ(AniLevelTemplate::Tem("1003:5")->Scale, 1.4f);
-    EXPECT_FLOAT_EQ(AniLevelTemplate::Tem("1013:4")->Scale, 1.3f);
-    hidden->Scale = kept;  // the tables live for the whole test run
 
     // A saved level with no row places at scale 1 and writes no row.
     Store().SetInt("LEVEL_Ani_1014", 0);
     engine::LogCapture log;
-    EXPECT_FLOAT_EQ(gm.ApplyLevelScaleOnPlacement(1014), 1.0f);
+    EXPECT_FLOAT_EQ(gm.PlacementScale(1014), 1.0f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "1014:0"));
     for (const AniLevelTemplate* row : AniLevelTemplate::Lis("1014")) EXPECT_GE(row->Scale, 1.0f);
 }

@@ -105,6 +105,9 @@ TEST_F(PageSwitch, RefusedRequestsLeaveThePageAsItWas) {
         {"", "no scene name"},
         {"Nowhere", "there is no such scene"},
         {"../scenes/TestPageB", "not a scene name"},
+        {"LoadingScene", "not a page"},
+        {"LoadingBlankScene", "not a page"},
+        {"Launch", "not a page"},
     };
     auto& host = Start("TestPageA");
     host.Seconds(0.5f);

@@ -47,7 +47,9 @@ TEST(JsonDecodeTest, StringEscapes) {
         const char* text;
     };
     const Case cases[] = {
-        {R"("caf\u00e9")", "caf&#x00e9;"},
+        {R"("caf\u00e9")", "caf\xc3\xa9"},
+        {R"("\u4E2D\u6587")", "\xe4\xb8\xad\xe6\x96\x87"},
+        {R"("\ud83d\udc36!")", "\xf0\x9f\x90\xb6!"},
         {R"("a\qb")", "ab"},
         {R"("q\"s\\l\/n\nt\t")", "q\"s\\l/n\nt\t"},
     };
@@ -84,6 +86,11 @@ TEST(JsonDecodeTest, MalformedInputsFail) {
         {"[1, -]", 4, "[1, -]"},
         {"[1-2]", 1, "[1-2]"},
         {R"("\u00")", 3, R"("\u00")"},
+        {R"("\u00g9")", 3, R"("\u00g9")"},
+        {R"("\udc36")", 3, R"("\udc36")"},
+        {R"("\ud83d")", 7, R"(ud83d")"},
+        {R"("\ud83dx")", 7, R"(ud83dx")"},
+        {R"("\ud83d\u0041")", 9, R"(83d\u0041")"},
         {R"({"a" 1})", 5, R"({"a" 1})"},
         {"[1, 2", 5, "[1, 2"},
         {"abcdefghijklmnopqrstuvwxyz", 0, "abcdefghijklmnop"},
@@ -180,6 +187,7 @@ TEST(JsonEncodeTest, NumbersIgnoreTheLocale) {
 
 TEST(JsonRoundTripTest, EncodedTextDecodesToTheSameValues) {
     const JsonValue v(JsonObject{{"name", "Pup \"Rex\""},
+                                 {"words", "caf\xc3\xa9 \xe5\xb0\x8f\xe7\x8b\x97 \xf0\x9f\x90\xb6"},
                                  {"list", JsonArray{1.5, false, nullptr, "tab\t"}},
                                  {"inner", JsonObject{{"n", -2}}}});
     const auto text = MyJson::jsonEncode(v);
@@ -187,6 +195,9 @@ TEST(JsonRoundTripTest, EncodedTextDecodesToTheSameValues) {
     const JsonValue back = MyJson::jsonDecode(*text);
     ASSERT_TRUE(MyJson::lastDecodeSuccessful());
     EXPECT_EQ(*back.Find("name")->Get<std::string>(), "Pup \"Rex\"");
+    EXPECT_EQ(text->find('\xc3'), std::string::npos) << "written as escapes";
+    EXPECT_EQ(*back.Find("words")->Get<std::string>(),
+              "caf\xc3\xa9 \xe5\xb0\x8f\xe7\x8b\x97 \xf0\x9f\x90\xb6");
     const auto& list = *back.Find("list")->Get<JsonArray>();
     EXPECT_EQ(*list[0].Get<double>(), 1.5);
     EXPECT_FALSE(*list[1].Get<bool>());

@@ -283,5 +283,33 @@ TEST_F(XmlTest, FailedEditsLeaveTheFileAsItWas) {
     EXPECT_THROW(XMLTool::GeXmlLineCount(path, "/root/none"), std::runtime_error);
 }
 
+// A name outside the XML name rules is refused before anything is written, so the file still
+// parses; a name inside them, letters of any script included, is written and reads back.
+TEST_F(XmlTest, EditsRefuseNamesThatAreNotXmlNames) {
+    const auto file = Data() / "list.xml";
+    const std::string original = R"(<root><list><item a="1"/></list></root>)";
+    WriteFile(file, original);
+    const std::string path = file.string();
+    struct Case {
+        const char* element;
+        const char* attribute;
+    };
+    for (const Case c :
+         {Case{"bad name", "a"}, Case{"1item", "a"}, Case{"item", "a b"}, Case{"item>", "a"},
+          Case{"item", "a=\"x\" b"}, Case{"", "a"}, Case{"item", ""}, Case{"-item", "a"},
+          Case{"it\xff", "a"}, Case{"item", "\xe4\xb8"}}) {
+        SCOPED_TRACE(std::string(c.element) + " / " + c.attribute);
+        mErrors.clear();
+        XMLTool::AddXmlInformation(path, "/root/list", c.element, c.attribute, "x");
+        ASSERT_EQ(mErrors.size(), 1u);
+        EXPECT_TRUE(mErrors[0].starts_with(" data error.")) << mErrors[0];
+        EXPECT_EQ(ReadFile(file), original);
+    }
+    mErrors.clear();
+    XMLTool::AddXmlInformation(path, "/root/list", "\xe5\xb0\x8f_item-2.x", "ns:a", "x");
+    EXPECT_TRUE(mErrors.empty());
+    EXPECT_EQ(XMLTool::GeXmlLineCount(path, "/root/list"), 2);
+}
+
 }  // namespace
 }  // namespace datatest

@@ -7,6 +7,7 @@
 #include "framework/ui/BasePopupMenu.h"
 #include "framework/ui/DragObject.h"
 #include "framework/ui/PopupMenu.h"
+#include "framework/util/UrlOpener.h"
 
 using namespace engine;
 using fwui_test::Recorder;
@@ -314,6 +315,10 @@ TEST_F(GameMenu, ButtonNamesSelectTheirAction) {
         EXPECT_EQ(pause, c.pause);
         EXPECT_EQ(scenes, c.scenes);
         EXPECT_EQ(urls.size(), c.urls);
+        if (c.urls) {
+            // The menu's own setting is empty: it opens the shared link the title page opens.
+            EXPECT_EQ(urls[0], LinkSettings::Get(LinkSettings::MoreGame));
+        }
         Object::DestroyImmediate(&button->GetGameObject());
     }
 }

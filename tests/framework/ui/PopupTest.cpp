@@ -193,6 +193,35 @@ TEST_F(Popup, ShowDuringAPopOutWinsOverIt) {
     EXPECT_TRUE(popup->IsShown());
 }
 
+// A double tap shows the popup again while it pops in: at a small, a swollen or an
+// overshooting moment the second pop-in still ends at full size, and once.
+TEST_F(Popup, ShowDuringAPopInEndsAtFullScale) {
+    struct Case {
+        ActionEvent::DialogAnimationType type;
+        float at, length;
+    };
+    for (const Case c : {Case{ActionEvent::DialogAnimationType::ScaleEaseBack, 0.05f, 0.6f},
+                         Case{ActionEvent::DialogAnimationType::ScaleEaseBack, 0.45f, 0.6f},
+                         Case{ActionEvent::DialogAnimationType::Scale, 0.05f, 0.4f},
+                         Case{ActionEvent::DialogAnimationType::Scale, 0.2f, 0.4f}}) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " at " << c.at);
+        popup->SetPopType(c.type);
+        int showed = 0;
+        popup->Show(0, [&] { ++showed; });
+        Run(c.at);
+        EXPECT_GT(std::abs(ContentScale() - 1.0f), 0.02f) << "caught mid-pop";
+        popup->Show(0, [&] { ++showed; });
+        Run(c.length + 0.05f);
+        EXPECT_EQ(showed, 1);
+        EXPECT_NEAR(ContentScale(), 1.0f, 1e-4f);
+        Run(1.0f);
+        EXPECT_NEAR(ContentScale(), 1.0f, 1e-4f);
+        popup->Hide(nullptr, false);
+        Run(0.5f);
+        ASSERT_FALSE(Obj().ActiveSelf());
+    }
+}
+
 TEST_F(Popup, AutoDestroyRemovesThePopupAfterTheCallbackAndTheShownCount) {
     const int before = PopupBoxBase::ShownCount();
     popup->Show(0);

@@ -84,13 +84,32 @@ TEST_F(AnimalTest, ReplaceScalesByTheSavedLevelWhateverLevelIsPassed) {
 }
 
 TEST_F(AnimalTest, PuppiesAboveTheYardsTwelveArePlacedAtOneHundredth) {
+    SaveLevel(1014, 3);
     engine::GameObject* pos = Placeholder({2, 2, 2});
     Animal* ani = Animal::Replace(1014, pos, false, 1);
     ASSERT_NE(ani, nullptr);
     EXPECT_NEAR(ani->GetTransform().LocalScale().x, 0.02f, 1e-6);
-    EXPECT_FLOAT_EQ(ani->LevelTemplate()->Scale, 0.01f);
+    // The level row is shared: a puppy placed later, or the collider, reads its own value.
+    EXPECT_FLOAT_EQ(ani->LevelTemplate()->Scale, 1.2f);
     w.Tick(0.02f);
     EXPECT_TRUE(engine::Ref<engine::GameObject>(pos));  // kept when not asked to destroy
+    Animal* again = Animal::Replace(1014, Placeholder({1, 1, 1}), true, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->GetTransform().LocalScale().x, 0.01f, 1e-6);
+}
+
+// Under an inactive parent the puppy wakes later, so its component still holds the default
+// key while it is placed: the level scale must come from the key asked for.
+TEST_F(AnimalTest, ReplaceUnderAnInactiveParentScalesByTheKeyGiven) {
+    SaveLevel(1003, 5);  // 1.4
+    SaveLevel(1001, 1);  // 1.0, the component's default key
+    mStage->SetActive(false);
+    Animal* ani = Animal::Replace(1003, Placeholder({1, 1, 1}), true, 1);
+    ASSERT_NE(ani, nullptr);
+    EXPECT_NEAR(ani->GetTransform().LocalScale().x, 1.4f, 1e-5);
+    mStage->SetActive(true);
+    EXPECT_EQ(ani->Key(), 1003);
+    EXPECT_NEAR(ani->GetTransform().LocalScale().x, 1.4f, 1e-5);
 }
 
 TEST_F(AnimalTest, SavedDressesAndHuesGoOnAtTheFirstFrame) {

@@ -11,6 +11,7 @@
 #include "framework/app/PBase.h"
 #include "framework/services/GameCenterManager.h"
 #include "framework/ui/UiServices.h"
+#include "framework/util/UrlOpener.h"
 #include "game_model/Animal.h"
 #include "home/title/Home.h"
 
@@ -84,6 +85,31 @@ TEST_F(HomePage, EachButtonDoesItsOwnThingAfterTheClickSound) {
         }
     }
     EXPECT_FALSE(PBase::IsLoading) << "none of them leaves the page";
+}
+
+// Without addresses of its own the page opens the shared links, the ones the corner menu and
+// the info dialog open, and follows them when they change.
+TEST_F(HomePage, StoreButtonsOpenTheSharedLinks) {
+    const auto tap = [this](const char* button) {
+        calls.clear();
+        engine::GameObject* go = host->Find("//" + std::string(button));
+        EXPECT_NE(go, nullptr) << button;
+        if (go) {
+            EXPECT_TRUE(host->Tap("@" + go->Path()).Ok());
+        }
+        return calls;
+    };
+    const std::string maker = LinkSettings::Get(LinkSettings::MoreGame);
+    const std::string store = LinkSettings::Get(LinkSettings::StorePage);
+    ASSERT_FALSE(maker.empty());
+    EXPECT_EQ(tap("Btn_MoreGame"),
+              (std::vector<std::string>{"sound Common:button", "url " + maker}));
+    EXPECT_EQ(tap("Btn_Share"), (std::vector<std::string>{"sound Common:button", "url " + store}));
+    ASSERT_TRUE(LinkSettings::Set(LinkSettings::MoreGame, "https://example.org/maker"));
+    ASSERT_TRUE(LinkSettings::Set(LinkSettings::StorePage, "https://example.org/app"));
+    EXPECT_EQ(tap("Btn_MoreGame").back(), "url https://example.org/maker");
+    EXPECT_EQ(tap("Btn_Share").back(), "url https://example.org/app");
+    LinkSettings::Reset();
 }
 
 // The bark's own completion brings the puppy back to idle; the idle loop's do not bark.
