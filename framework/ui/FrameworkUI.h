@@ -5,6 +5,7 @@
 #include "framework/ui/BasePopupMenu.h"
 #include "framework/ui/DialogBox.h"
 #include "framework/ui/DragObject.h"
+#include "framework/ui/MyWudgeTranslateLabel.h"
 #include "framework/ui/PopupBoxBase.h"
 #include "framework/ui/PopupMenu.h"
 #include "framework/ui/UiServices.h"
