@@ -1,7 +1,10 @@
 #include "framework/ui/DialogBox.h"
 
+#include <algorithm>
 #include "engine/tween/Tween.h"
+
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "framework/ui/DragObject.h"
 #include "framework/ui/WidgetTweens.h"
@@ -19,6 +22,12 @@ void DialogBox::SuperAwake() {
 
 void DialogBox::Start() {
     // Replaces the popup base's first frame on purpose: the bubble runs its own show.
+    Prepare();
+}
+
+void DialogBox::Prepare() {
+    if (mPrepared) return;
+    mPrepared = true;
     if (MaskSprite) MaskSprite->SetAlpha(0);
     if (Mask) {
         Mask->OnClick.Add([this](DragObject* sender) { return OnClickSkip(sender); }, this);
@@ -29,9 +38,25 @@ void DialogBox::Start() {
         Background->SetWidth(kStubWidth);
     }
     if (Label) Label->SetAlpha(0);
+    // The first show slides the character in too.
+    if (mEntity) {
+        Tweens::Kill(&mEntity->GetTransform());
+        mEntity->GetTransform().SetLocalPosition(OutPosition());
+    }
+}
+
+void DialogBox::FitLabel() {
+    if (!Label) return;
+    // The bubble sits on the bottom-left anchor: the label's x is its distance from the left
+    // edge, in the same units as the screen's width times the root's pixel adjustment.
+    const float screenUnits = float(engine::Screen::Width()) *
+                              engine::UIRoot::GetPixelSizeAdjustment(Label->GetGameObject());
+    const float left = Label->GetTransform().LocalPosition().x;
+    Label->SetWidth(std::max(kStubWidth, int(screenUnits - left) - kLabelRightMargin));
 }
 
 void DialogBox::Show(const std::string& content, float hidetime, bool bAutoHide) {
+    Prepare();
     CancelInvoke(&DialogBox::HideDialogue);
     // A show while closing cancels the close, so its end cannot hide the new text.
     CancelInvoke(&DialogBox::NarrowStrip);
@@ -48,6 +73,7 @@ void DialogBox::Show(const std::string& content, float hidetime, bool bAutoHide)
 }
 
 void DialogBox::ShowDialogue(const std::string& talkContent) {
+    FitLabel();
     if (Label) Label->SetText(talkContent);
     GetGameObject().SetActive(true);
     if (MaskSprite) fwui::AlphaTo(*MaskSprite, 0.3f, 0.3f);
@@ -73,7 +99,7 @@ void DialogBox::MoveIn() {
 
 void DialogBox::MoveOut(ED_Void call) {
     if (!mEntity) return;
-    Tweens::LocalMove(mEntity->GetTransform(), engine::Vec3(1.23f, 0, 0), 1.0f)
+    Tweens::LocalMove(mEntity->GetTransform(), OutPosition(), 1.0f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([call] {
             if (call) call();
@@ -116,7 +142,8 @@ void DialogBox::NarrowStrip() {
 
 void DialogBox::Hide() {
     if (Background) Background->SetAlpha(1);
-    if (MaskSprite) MaskSprite->SetAlpha(1);
+    // The dim waits clear: a next show fades it in from nothing instead of flashing it dark.
+    if (MaskSprite) MaskSprite->SetAlpha(0);
     GetGameObject().SetActive(false);
     if (HideDialogCallback) HideDialogCallback();
     CancelInvoke(&DialogBox::HideDialogue);

@@ -1,7 +1,8 @@
 #pragma once
 // The page's hint bubble: a strip that widens from a 32-unit stub while a character slides
-// in, the text fading in once it is open. It closes by itself after its time; a tap closes
-// it sooner when the show allowed that.
+// in from the left edge, the text fading in once it is open. It closes by itself after its
+// time; a tap closes it sooner when the show allowed that. The text wraps at the screen's
+// right edge, whatever the screen's width.
 #include <string>
 
 #include "engine/core/Core.h"
@@ -21,6 +22,11 @@ class DialogBox : public PopupBoxBase {
 public:
     static constexpr int kStubWidth = 32;
     static constexpr int kOpenExtraWidth = 1500;
+    // How far left of its place the character waits: far enough to be out of view by the
+    // time the bubble closes, 0.6 s into its 1 s slide.
+    static constexpr float kSlideDistance = 320;
+    // Room kept between the text and the screen's right edge.
+    static constexpr int kLabelRightMargin = 40;
 
     engine::Ref<engine::UILabel> Label;
     engine::Ref<DragObject> Mask;
@@ -46,6 +52,11 @@ public:
     // The delayed second half of closing: the strip narrows and fades.
     void NarrowStrip();
 
+    // The character's place when out of view.
+    static engine::Vec3 OutPosition() { return engine::Vec3(-kSlideDistance, 0, 0); }
+    // Gives the label the width from its place to the screen's right edge.
+    void FitLabel();
+
     // What GameManager::mDialogBox holds for this bubble.
     game_model::HintBubble* HintFace() const { return mHintFace.Get(); }
 
@@ -57,7 +68,11 @@ protected:
     void SuperAwake() override;
 
 private:
+    // The first-show set-up. Show runs it itself: a first show from a timer or an update
+    // would otherwise draw one frame with the template's full dim before Start.
+    void Prepare();
     engine::Ref<game_model::HintBubble> mHintFace;
+    bool mPrepared = false;
 };
 
 // Lets GameManager reach the bubble through its hint-bubble seam.
