@@ -93,6 +93,7 @@ void SimpleDrawLine::SetColor(const std::string& lineName, const Color& color, f
     if (duration <= 0) {
         info->Line->SetColor(color);
         info->IsClosingToDestColor = false;
+        info->Line->Draw();
         return;
     }
     info->StartColor = info->Line->GetColor();
@@ -105,6 +106,7 @@ void SimpleDrawLine::SetColor(const std::string& lineName, const Color& color, f
 void SimpleDrawLine::SetWidth(const std::string& lineName, float width) {
     if (!CheckLine(lineName)) return;
     Get(lineName)->Line->SetWidth(width);
+    Get(lineName)->Line->Draw();
 }
 
 void SimpleDrawLine::PlayTexFlow(const std::string& lineName, float speed) {
@@ -122,11 +124,13 @@ void SimpleDrawLine::StopTexFlow(const std::string& lineName) {
 void SimpleDrawLine::OpenLineCap(const std::string& lineName) {
     if (!CheckLine(lineName)) return;
     Get(lineName)->Line->SetEndCapName(s_end_cap_name);
+    Get(lineName)->Line->Draw();
 }
 
 void SimpleDrawLine::CloseLineCap(const std::string& lineName) {
     if (!CheckLine(lineName)) return;
     Get(lineName)->Line->SetEndCapName("");
+    Get(lineName)->Line->Draw();
 }
 
 void SimpleDrawLine::Clear() {
@@ -138,8 +142,15 @@ void SimpleDrawLine::Update() {
     const float dt = Time::DeltaTime();
     for (auto& [name, info] : mLines) {
         if (!info.Line) continue;
-        if (info.IsFlowing) info.Line->TextureOffset += info.FlowingSpeed * dt;
+        // The colour and the texture offset are baked into the line's mesh: a frame that
+        // changes either draws the line again.
+        bool changed = false;
+        if (info.IsFlowing && info.FlowingSpeed * dt != 0) {
+            info.Line->TextureOffset += info.FlowingSpeed * dt;
+            changed = true;
+        }
         if (info.IsClosingToDestColor) {
+            changed = true;
             info.Elapse += dt;
             const float t =
                 std::clamp(info.Duration > 0 ? info.Elapse / info.Duration : 1.0f, 0.0f, 1.0f);
@@ -149,6 +160,7 @@ void SimpleDrawLine::Update() {
                                       a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t));
             if (info.Duration <= info.Elapse) info.IsClosingToDestColor = false;
         }
+        if (changed) info.Line->Draw();
     }
 }
 

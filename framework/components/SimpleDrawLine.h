@@ -1,7 +1,8 @@
 #pragma once
 // Named, textured lines over the engine's vector lines, addressed by name only. A hidden
 // driver object advances each line's texture flow and colour fade every frame with the
-// game's scaled time. Lines stay registered until Clear, across scene changes too.
+// game's scaled time, and draws the line again whenever what it shows changed. Lines stay
+// registered until Clear, across scene changes too.
 // Main thread only.
 #include <memory>
 #include <string>

@@ -220,6 +220,56 @@ TEST_F(SimpleDrawLineTest, DrawReplacesThePointsAndRedraws) {
     EXPECT_EQ(l.EndCapName(), "");
 }
 
+// What the renderer draws is the line's mesh: fades, flows, widths and caps must reach it,
+// not only the stored settings.
+TEST_F(SimpleDrawLineTest, ShowHideFlowAndWidthReachTheDrawnMesh) {
+    SimpleDrawLine::Create("aim");
+    VectorLine& l = Line("aim");
+    SimpleDrawLine::Draw("aim", {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}});
+    ASSERT_FALSE(l.Mesh().colors.empty());
+    const auto meshAlpha = [&l] {
+        float lo = 2, hi = -1;
+        for (const Color& c : l.Mesh().colors) {
+            lo = std::min(lo, c.a);
+            hi = std::max(hi, c.a);
+        }
+        EXPECT_FLOAT_EQ(lo, hi) << "one colour over the whole line";
+        return lo;
+    };
+    const auto firstU = [&l] { return l.Mesh().uv.at(0).x; };
+    const auto spread = [&l] {
+        return glm::length(l.Mesh().vertices.at(1) - l.Mesh().vertices.at(0));
+    };
+    EXPECT_NEAR(meshAlpha(), 1 / 255.0f, 1e-6f);
+
+    SimpleDrawLine::StopTexFlow("aim");
+    SimpleDrawLine::Show("aim", 0.3f);
+    Seconds(0.15f);
+    EXPECT_GT(meshAlpha(), 0.4f);
+    EXPECT_LT(meshAlpha(), 0.6f);
+    Seconds(0.16f);
+    EXPECT_FLOAT_EQ(meshAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(l.Mesh().colors[0].g, 128 / 255.0f);
+
+    SimpleDrawLine::Hide("aim", 0);
+    EXPECT_FLOAT_EQ(meshAlpha(), 0.0f) << "hidden at once, before any frame";
+    SimpleDrawLine::Show("aim", 0);
+    EXPECT_FLOAT_EQ(meshAlpha(), 1.0f);
+
+    const float u0 = firstU();
+    SimpleDrawLine::PlayTexFlow("aim", -3);
+    Seconds(0.5f);
+    EXPECT_NEAR(firstU() - u0, -1.5f, 1e-3f);
+    SimpleDrawLine::StopTexFlow("aim");
+    const float stopped = firstU();
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(firstU(), stopped);
+
+    const float thin = spread();
+    SimpleDrawLine::SetWidth("aim", 6);
+    EXPECT_NEAR(spread(), 2 * thin, 1e-4f);
+}
+
 TEST_F(SimpleDrawLineTest, NamesDuplicatesAndClear) {
     SimpleDrawLine::Create("a");
     SimpleDrawLine::Create("b");
