@@ -1,8 +1,17 @@
 // The capture family: one render target and one texture serve every photo; the watermark
 // pass renders the UI camera once more over the capture after a short wait.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+
+#include "engine/core/Application.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "framework/media/PhotoAlbum.h"
+#include "framework/util/HttpGet.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
 
@@ -14,6 +23,8 @@ namespace {
 std::shared_ptr<RenderTexture> s_lastCSRender;
 std::shared_ptr<Texture> s_lastCSTexture;
 std::string s_lastCSFromFileName;
+// The bytes of the file behind a from-file capture, so a save copies exactly what was loaded.
+std::string s_lastCSFromFileBytes;
 ToolUtils::AppendWatermarkInfo s_watermarkInfo;
 // Per-World marker, so every World gets the pump once.
 struct WatermarkPump {
@@ -41,6 +52,73 @@ Camera* MainUICamera() {
     return ui ? ui->GetCamera() : nullptr;
 }
 
+namespace fs = std::filesystem;
+
+bool Inside(const fs::path& file, const fs::path& root) {
+    const fs::path rel = file.lexically_relative(root);
+    return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+
+// Where a capture may be written: a relative path under the data folder, an absolute one
+// inside the data folder or the album folder, links followed before the test. Nothing for
+// anything that would leave them or is not a file name.
+std::optional<fs::path> CaptureTarget(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::error_code ec;
+    const fs::path data = fs::weakly_canonical(Application::PersistentDataPath(), ec);
+    if (ec) return std::nullopt;
+    const fs::path album = fs::weakly_canonical(PhotoAlbum::Folder(), ec);
+    if (ec) return std::nullopt;
+    const fs::path asked(path);
+    const fs::path file = fs::weakly_canonical(asked.is_absolute() ? asked : data / asked, ec);
+    if (ec || !file.has_filename()) return std::nullopt;
+    if (!Inside(file, data) && !Inside(file, album)) return std::nullopt;
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) return std::nullopt;
+    return file;
+}
+
+// Replaces the file whole, through a temporary beside it, so a failed write keeps the old one.
+bool WriteWhole(const fs::path& file, std::string_view bytes) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const fs::path temp = file.parent_path() / (".capture-" + std::to_string(::getpid()) + "-" +
+                                                std::to_string(std::random_device{}()) + ".tmp");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, file, ec);
+    if (ec) fs::remove(temp, ec);
+    return !ec;
+}
+
+// A local picture file whole, within the size limit; regular files only, so a FIFO or a
+// device cannot hold the game.
+std::optional<std::string> ReadPictureFile(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        error = "not a file";
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > ToolUtils::kCaptureFromFileMaxBytes) {
+        error = ec ? "cannot read its size" : "larger than the picture limit";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in.read(bytes.data(), std::streamsize(size))) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::string AlbumFailedText() {
     return GameManager::Instance().mGameLanguage == game_model::GAME_LANGUAGE::CHINESE
                ? "照片保存失败"
@@ -61,6 +139,7 @@ std::shared_ptr<Texture> ToolUtils::CaptureScreen(Camera* camera, bool isTranspa
                                                   int cullingMask) {
     if (!camera) return nullptr;
     s_lastCSFromFileName.clear();
+    s_lastCSFromFileBytes.clear();
     const uint32_t oldMask = camera->CullingMask;
     if (cullingMask != -1) camera->CullingMask = static_cast<uint32_t>(cullingMask);
     const int w = Screen::Width(), h = Screen::Height();
@@ -185,6 +264,33 @@ std::shared_ptr<Texture> ToolUtils::GetLastScreenshotTexture2D() {
 void ToolUtils::ReleaseLastScreenshot() {
     s_lastCSRender.reset();
     s_lastCSTexture.reset();
+    s_lastCSFromFileBytes.clear();
+}
+
+std::shared_ptr<Texture> ToolUtils::CaptureScreenFromFile(const std::string& fullPath) {
+    ReleaseLastScreenshot();
+    s_lastCSFromFileName = fullPath;
+    const std::string address =
+        fullPath.find("://") != std::string::npos ? fullPath : "file://" + fullPath;
+    std::string error;
+    std::optional<std::string> bytes;
+    if (address.starts_with("file://"))
+        bytes = ReadPictureFile(address.substr(7), error);
+    else
+        bytes = HttpGet::Fetch(address, kCaptureFromFileTimeoutMs, error, kCaptureFromFileMaxBytes);
+    if (!bytes) {
+        Log::Warning("CaptureScreenFromFile(" + fullPath + "): " + error);
+        return nullptr;
+    }
+    const std::optional<Image> image =
+        Image::Decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    if (!image) {
+        Log::Warning("CaptureScreenFromFile(" + fullPath + "): not a picture");
+        return nullptr;
+    }
+    s_lastCSTexture = Texture::FromImage(*image);
+    s_lastCSFromFileBytes = std::move(*bytes);
+    return s_lastCSTexture;
 }
 
 std::shared_ptr<Texture> ToolUtils::ClipCaptureScreenTexture(int x, int y, int w, int h) {
@@ -202,5 +308,35 @@ std::shared_ptr<Texture> ToolUtils::ClipCaptureScreenTexture(int x, int y, int w
 
 bool ToolUtils::SaveLastScreenshot(const std::string& toFileNameFullPath, bool /*isTransparent*/) {
     if (!s_lastCSTexture) return false;
-    return s_lastCSTexture->ToImage().SavePng(toFileNameFullPath);
+    const std::optional<fs::path> file = CaptureTarget(toFileNameFullPath);
+    if (!file) {
+        Log::Error("SaveLastScreenshot(" + toFileNameFullPath +
+                   "): refused, only the data and album folders are written");
+        return false;
+    }
+    bool ok = false;
+    if (!s_lastCSFromFileName.empty() && !s_lastCSFromFileBytes.empty()) {
+        ok = WriteWhole(*file, s_lastCSFromFileBytes);
+    } else {
+        const std::vector<uint8_t> png = s_lastCSTexture->EncodeToPng();
+        ok = !png.empty() &&
+             WriteWhole(*file,
+                        std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    }
+    if (!ok) Log::Error("SaveLastScreenshot: " + file->string() + " could not be written");
+    return ok;
+}
+
+std::string ToolUtils::SaveLastScreenshot(bool isTransparent) {
+    static constexpr const char* kName = "screenshot.png";
+    if (!SaveLastScreenshot(kName, isTransparent)) return "";
+    return CaptureTarget(kName).value_or(fs::path()).string();
+}
+
+void ToolUtils::SaveScreenshotToApplication(
+    const std::function<void(const std::string&)>& callback) {
+    const std::string name = GetSystemYMDHMS() + ".png";
+    std::string path;
+    if (SaveLastScreenshot(name, false)) path = CaptureTarget(name).value_or(fs::path()).string();
+    if (callback) callback(path);
 }

@@ -208,7 +208,24 @@ public:
     static std::shared_ptr<engine::Texture> GetLastScreenshotTexture2D();
     static void ReleaseLastScreenshot();
     static std::shared_ptr<engine::Texture> ClipCaptureScreenTexture(int x, int y, int w, int h);
+    // Makes a picture file the last capture: "file://" + fullPath, or fullPath itself when it
+    // is an address (fetched through HttpGet within kCaptureFromFileTimeoutMs). Null (logged)
+    // when it cannot be had in time, is larger than kCaptureFromFileMaxBytes or is no picture;
+    // the path is remembered in any case.
+    static constexpr int kCaptureFromFileTimeoutMs = 3000;
+    static constexpr size_t kCaptureFromFileMaxBytes = 16u << 20;
+    static std::shared_ptr<engine::Texture> CaptureScreenFromFile(const std::string& fullPath);
+    // Writes the last capture: a picture loaded from a file as a copy of that file, else the
+    // capture as PNG. Only inside the game's own folders: a relative path lies under the data
+    // folder, an absolute one must be inside the data folder or the album folder; anything
+    // else (or no capture) writes nothing and gives false.
     static bool SaveLastScreenshot(const std::string& toFileNameFullPath, bool isTransparent);
+    // "screenshot.png" in the data folder; the full path written, or "" when nothing was.
+    static std::string SaveLastScreenshot(bool isTransparent);
+    // The capture as PNG in the data folder, named GetSystemYMDHMS() + ".png"; the callback
+    // gets the full path, or "" when nothing was written.
+    static void SaveScreenshotToApplication(
+        const std::function<void(const std::string&)>& callback);
     static void Share() {}
     static const AppendWatermarkInfo& WatermarkInfo();
     static const std::shared_ptr<engine::RenderTexture>& LastCaptureRender();
