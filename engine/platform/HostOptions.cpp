@@ -53,8 +53,9 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
         {"--fixed-dt",
          [](HostOptions& o, const std::string& v) -> std::string {
              float dt = 0;
-             if (!ParseFloat(v, dt) || dt <= 0 || dt > 1)
-                 return fmt::format("'{}' is not a time step in seconds (0 < dt <= 1)", v);
+             if (!ParseFloat(v, dt) || dt < kMinFixedDt || dt > 1)
+                 return fmt::format("'{}' is not a time step in seconds ({} <= dt <= 1)", v,
+                                    kMinFixedDt);
              o.fixedDt = dt;
              return {};
          }},
@@ -87,6 +88,8 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
          [](HostOptions& o, const std::string& v) -> std::string {
              float s = 0;
              if (!ParseFloat(v, s) || s < 0) return fmt::format("'{}' is not seconds", v);
+             if (s > kMaxRunSeconds)
+                 return fmt::format("{} seconds is over the limit of {}", v, kMaxRunSeconds);
              o.seconds = s;
              return {};
          }},
@@ -94,6 +97,8 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
          [](HostOptions& o, const std::string& v) -> std::string {
              int64_t n = 0;
              if (!ParseInt(v, n) || n < 0) return fmt::format("'{}' is not a frame count", v);
+             if (n > kMaxRunFrames)
+                 return fmt::format("{} frames is over the limit of {}", v, kMaxRunFrames);
              o.frames = n;
              return {};
          }},
