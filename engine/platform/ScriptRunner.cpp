@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include <fmt/format.h>
@@ -75,7 +76,9 @@ float Number(const Token& t, const char* what) {
     float v = 0;
     const char* end = t.text.data() + t.text.size();
     auto [ptr, ec] = std::from_chars(t.text.data(), end, v);
-    if (ec == std::errc::result_out_of_range)
+    // Too small for a float's precision counts as out of range too: it cannot be compared.
+    if (ec == std::errc::result_out_of_range ||
+        (ec == std::errc() && v != 0 && std::abs(v) < std::numeric_limits<float>::min()))
         throw ParseError{fmt::format("'{}' is out of the range of a float ({})", t.text, what)};
     if (t.quoted || ec != std::errc() || ptr != end || t.text.empty() || !std::isfinite(v))
         throw ParseError{fmt::format("'{}' is not a number ({})", t.text, what)};
