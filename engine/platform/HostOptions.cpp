@@ -178,13 +178,13 @@ std::string HostUsage(const std::string& program) {
   --scene NAME            start in scene NAME instead of the first one
   --data-dir DIR          keep saved progress in DIR
   --seed N                seed the random numbers
-  --fixed-dt SECONDS      headless time step (default 1/60)
+  --fixed-dt SECONDS      headless time step (default 1/60, at least 0.001)
   --clock "YYYY-MM-DD HH:MM:SS"
                           start the game's clock there; it runs with game time
   --language en|zh        the system language the game sees
   --window WxH            screen size in pixels (default 1280x720)
-  --seconds S             stop after S seconds of game time
-  --frames N              stop after N frames
+  --seconds S             stop after S seconds of game time (at most 86400)
+  --frames N              stop after N frames (at most 10000000)
   --script FILE           play an input script; stops at its end
   --shots-dir DIR         where the script's shots and dumps go (default: its folder)
   --dump-state FILE       write the object tree and saved values as JSON at exit
