@@ -441,6 +441,9 @@ std::shared_ptr<UIAtlas> UIAtlas::FromJson(const nlohmann::json& j, std::string 
         }
         int width = 64;
         while (int64_t(width) * width < area * 2 && width < kMaxAtlasSide) width *= 2;
+        // A long thin sprite widens the atlas instead of being refused.
+        for (const Item& it : items)
+            while (width < it.w + 2 * pad && width < kMaxAtlasSide) width *= 2;
         std::vector<size_t> order(items.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(),

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -146,6 +148,29 @@ TEST_P(GameAtlasEdges, NoSpriteBleeds) {
 INSTANTIATE_TEST_SUITE_P(Game, GameAtlasEdges,
                          ::testing::Values("UI/Title/TitleAtlas", "UI/Base/Atlas/Base",
                                            "UI/Base/Atlas/Snapshot"));
+
+// The packer widens the atlas for a long thin sprite; only a sprite past the largest atlas,
+// or sprites that cannot all fit, are refused, by name.
+TEST(AtlasPacking, LongSpritesFitAndOversizedOnesAreNamed) {
+    std::string err;
+    auto wide = UIAtlas::FromJson(
+        nlohmann::json::parse(R"({"sprites": [{"name": "bar", "size": [1000, 4]}]})"), "w", &err);
+    ASSERT_TRUE(wide) << err;
+    EXPECT_GE(wide->Width(), 1004);
+    for (
+        const auto& [text, says] : std::initializer_list<std::pair<const char*, const char*>>{
+            {R"({"sprites": [{"name": "big", "size": [5000, 4]}]})", "sprite 'big', key 'size'"},
+            {R"({"sprites": [{"name": "a", "size": [3000, 3000]}, {"name": "b", "size": [3000, 3000]}]})",
+             "sprite 'b', key 'size'"},
+            {R"({"sprites": [{"name": "c", "size": [8, 8], "border": [1, 2, 3]}]})",
+             "sprite 'c', key 'border'"},
+            {R"({"sprites": [{"name": "d", "draw": [{"shape": "glyph", "size": 1e9}]}]})",
+             "sprite 'd', key 'draw[0].size'"}}) {
+        err.clear();
+        EXPECT_FALSE(UIAtlas::FromJson(nlohmann::json::parse(text), "t", &err)) << text;
+        EXPECT_NE(err.find(says), std::string::npos) << err;
+    }
+}
 
 // Shapes get a one-texel ramp across their edge at any size, even long thin ellipses
 // (their old distance guess gave them a ramp many texels wide along the long side).
