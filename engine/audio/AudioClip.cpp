@@ -1,6 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/scene/DataFile.h"
 #include "engine/scene/Resources.h"
 
 namespace engine {
@@ -31,13 +31,8 @@ float AudioClip::Length() const {
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file,
                                                std::string name) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::ErrorF("AudioClip: cannot read '{}'", file.string());
-        return nullptr;
-    }
     try {
-        return FromDescription(nlohmann::json::parse(in), std::move(name));
+        return FromDescription(DataFile::ReadJson(file, file.string()), std::move(name));
     } catch (const std::exception& e) {
         Log::ErrorF("AudioClip: {}: {}", file.string(), e.what());
         return nullptr;
@@ -61,17 +56,20 @@ void RegisterAudioClipLoader() {
         const auto file = Resources::PathOf(path, ".json");  // refuses paths that escape
         if (file.empty()) return std::shared_ptr<AudioClip>();
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
+        if (std::filesystem::symlink_status(file, ec).type() ==
+            std::filesystem::file_type::not_found) {
             if (FirstMiss(path)) Log::WarningF("Audio: no clip at '{}'", path);
             return std::shared_ptr<AudioClip>();
         }
-        std::ifstream in(file);
+        const std::string fileName = "resources/" + std::string(path) + ".json";
         try {
             // Named by the last part of its path, as the sound table names clips.
             const std::string_view name = path.substr(path.find_last_of('/') + 1);
-            return AudioClip::FromDescription(nlohmann::json::parse(in), std::string(name));
+            return AudioClip::FromDescription(DataFile::ReadJson(file, fileName),
+                                              std::string(name));
         } catch (const std::exception& e) {
-            if (FirstMiss(path)) Log::ErrorF("Audio: clip '{}' not loaded: {}", path, e.what());
+            if (FirstMiss(path))
+                Log::ErrorF("Audio: clip '{}' not loaded ({}): {}", path, fileName, e.what());
             return std::shared_ptr<AudioClip>();
         }
     });

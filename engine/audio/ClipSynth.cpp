@@ -129,9 +129,20 @@ private:
     int mRate;
 };
 
+// Past what any sound of the game needs (a few voices, a handful of segments); the sound
+// time summed over every note is capped too, so no description costs more than a few
+// clips' worth of rendering.
+constexpr size_t kMaxVoices = 16;
+constexpr size_t kMaxSegments = 1024;
+constexpr size_t kMaxNotes = 20000;
+constexpr double kMaxSoundTime = kMaxVoices * AudioClip::kMaxLength;
+
 // Start times are kept apart from the cap check: a huge "at" must fail, not allocate.
 void ReadSegments(const Reader& r, const json& list, std::vector<Event>& out, double& end) {
     if (!list.is_array()) r.Fail("segments", "expected a list");
+    if (list.size() > kMaxSegments)
+        r.Fail("segments",
+               fmt::format("{} segments is over the limit of {}", list.size(), kMaxSegments));
     double cursor = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string where = "segments[" + std::to_string(i) + "]";
@@ -256,6 +267,9 @@ void ReadLoop(const Reader& r, const json& loop, std::vector<Event>& out, double
         if (loop.contains("notes")) r.Fail("loop", "give either voices or notes, not both");
         const json& list = loop["voices"];
         if (!list.is_array() || list.empty()) r.Fail("loop.voices", "expected a list of voices");
+        if (list.size() > kMaxVoices)
+            r.Fail("loop.voices",
+                   fmt::format("{} voices is over the limit of {}", list.size(), kMaxVoices));
         for (size_t i = 0; i < list.size(); ++i)
             voices.emplace_back("loop.voices[" + std::to_string(i) + "]", &list[i]);
     } else {
@@ -298,6 +312,9 @@ void ReadLoop(const Reader& r, const json& loop, std::vector<Event>& out, double
                 e.duration = s.steps * stepSeconds;
                 e.seed = static_cast<uint32_t>(v * 7919 + at) * 2654435761u + 1;
                 out.push_back(e);
+                if (out.size() > kMaxNotes)
+                    r.Fail(where + ".notes",
+                           fmt::format("more than {} notes in the loop", kMaxNotes));
             }
             at += s.steps;
         }
@@ -402,6 +419,15 @@ std::shared_ptr<AudioClip> AudioClip::FromDescription(const json& j, std::string
     if (end > kMaxLength)
         r.Fail("length", fmt::format("{:.1f} s is over the limit of {} s", end, kMaxLength));
     if (end <= 0) r.Fail("length", "the clip is empty");
+
+    // What rendering will cost: each note up to the end of its clip or pass.
+    double soundTime = 0;
+    for (const Event& e : events) soundTime += std::max(0.0, std::min(e.duration, end - e.start));
+    for (const Event& e : loopEvents)
+        soundTime += std::max(0.0, std::min(e.duration, loopLength - e.start));
+    if (soundTime > kMaxSoundTime)
+        r.Fail("length", fmt::format("{:.0f} s of notes in all is over the limit of {:.0f} s",
+                                     soundTime, kMaxSoundTime));
 
     std::vector<float> data(static_cast<size_t>(std::ceil(end * rate)), 0.0f);
     for (const Event& e : events) {

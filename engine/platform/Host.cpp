@@ -260,8 +260,14 @@ int Host::Run() {
 int Host::Finish() {
     if (!mStarted) return mExitCode;
     mStarted = false;
-    if (!mOptions.dumpState.empty() && mWorld && !StateDump::Write(mOptions.dumpState))
+    if (!mOptions.dumpState.empty() && mWorld && !StateDump::Write(mOptions.dumpState)) {
         Log::ErrorF("Could not write the state dump '{}'", mOptions.dumpState);
+        // A run asked for a dump it did not get has not succeeded.
+        if (mExitCode == 0) {
+            mExitCode = 2;
+            mMessage = fmt::format("--dump-state: could not write '{}'", mOptions.dumpState);
+        }
+    }
     mRunner = nullptr;
     mScript.reset();
 #ifdef PUPPY_HAVE_RENDER

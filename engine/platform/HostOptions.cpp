@@ -53,8 +53,9 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
         {"--fixed-dt",
          [](HostOptions& o, const std::string& v) -> std::string {
              float dt = 0;
-             if (!ParseFloat(v, dt) || dt <= 0 || dt > 1)
-                 return fmt::format("'{}' is not a time step in seconds (0 < dt <= 1)", v);
+             if (!ParseFloat(v, dt) || dt < kMinFixedDt || dt > 1)
+                 return fmt::format("'{}' is not a time step in seconds ({} <= dt <= 1)", v,
+                                    kMinFixedDt);
              o.fixedDt = dt;
              return {};
          }},
@@ -87,6 +88,8 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
          [](HostOptions& o, const std::string& v) -> std::string {
              float s = 0;
              if (!ParseFloat(v, s) || s < 0) return fmt::format("'{}' is not seconds", v);
+             if (s > kMaxRunSeconds)
+                 return fmt::format("{} seconds is over the limit of {}", v, kMaxRunSeconds);
              o.seconds = s;
              return {};
          }},
@@ -94,6 +97,8 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
          [](HostOptions& o, const std::string& v) -> std::string {
              int64_t n = 0;
              if (!ParseInt(v, n) || n < 0) return fmt::format("'{}' is not a frame count", v);
+             if (n > kMaxRunFrames)
+                 return fmt::format("{} frames is over the limit of {}", v, kMaxRunFrames);
              o.frames = n;
              return {};
          }},
@@ -173,13 +178,13 @@ std::string HostUsage(const std::string& program) {
   --scene NAME            start in scene NAME instead of the first one
   --data-dir DIR          keep saved progress in DIR
   --seed N                seed the random numbers
-  --fixed-dt SECONDS      headless time step (default 1/60)
+  --fixed-dt SECONDS      headless time step (default 1/60, at least 0.001)
   --clock "YYYY-MM-DD HH:MM:SS"
                           start the game's clock there; it runs with game time
   --language en|zh        the system language the game sees
   --window WxH            screen size in pixels (default 1280x720)
-  --seconds S             stop after S seconds of game time
-  --frames N              stop after N frames
+  --seconds S             stop after S seconds of game time (at most 86400)
+  --frames N              stop after N frames (at most 10000000)
   --script FILE           play an input script; stops at its end
   --shots-dir DIR         where the script's shots and dumps go (default: its folder)
   --dump-state FILE       write the object tree and saved values as JSON at exit

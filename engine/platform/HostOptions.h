@@ -7,6 +7,13 @@
 
 namespace engine {
 
+// Bounds of a run, for the command line and input scripts alike: nothing asked of them may
+// run for ever. A step below a millisecond is faster than any display; a day of game time
+// or ten million frames is past any scripted play-through.
+inline constexpr float kMinFixedDt = 1e-3f;
+inline constexpr float kMaxRunSeconds = 86400.0f;
+inline constexpr int64_t kMaxRunFrames = 10'000'000;
+
 struct HostOptions {
     bool headless = false;
     std::string scene;    // empty: the game's first scene

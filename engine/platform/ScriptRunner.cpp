@@ -2,14 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <map>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "engine/core/Core.h"
+#include "engine/platform/HostOptions.h"
 #include "engine/platform/StateDump.h"
+#include "engine/scene/DataFile.h"
 #include "engine/store/PrefStore.h"
 
 namespace engine {
@@ -17,6 +18,9 @@ namespace engine {
 namespace {
 
 using Kind = ScriptCommand::Kind;
+
+// A script is a page of text; a megabyte is thousands of play-throughs.
+constexpr size_t kMaxScriptBytes = size_t(1) << 20;
 
 struct Token {
     std::string text;
@@ -72,8 +76,20 @@ float Number(const Token& t, const char* what) {
     float v = 0;
     const char* end = t.text.data() + t.text.size();
     auto [ptr, ec] = std::from_chars(t.text.data(), end, v);
+    // Too small for a float's precision counts as out of range too: it cannot be compared.
+    if (ec == std::errc::result_out_of_range ||
+        (ec == std::errc() && v != 0 && std::abs(v) < std::numeric_limits<float>::min()))
+        throw ParseError{fmt::format("'{}' is out of the range of a float ({})", t.text, what)};
     if (t.quoted || ec != std::errc() || ptr != end || t.text.empty() || !std::isfinite(v))
         throw ParseError{fmt::format("'{}' is not a number ({})", t.text, what)};
+    return v;
+}
+
+float Seconds(const Token& t) {
+    const float v = Number(t, "seconds");
+    if (v < 0) throw ParseError{"seconds cannot be negative"};
+    if (v > kMaxRunSeconds)
+        throw ParseError{fmt::format("{} seconds is over the limit of {}", t.text, kMaxRunSeconds)};
     return v;
 }
 
@@ -141,12 +157,14 @@ ScriptCommand ParseCommand(const std::vector<Token>& tk) {
     if (word == "wait") {
         Count(tk, 2, "wait SECONDS");
         c.kind = Kind::Wait;
-        c.seconds = Number(tk[1], "seconds");
-        if (c.seconds < 0) throw ParseError{"seconds cannot be negative"};
+        c.seconds = Seconds(tk[1]);
     } else if (word == "frames") {
         Count(tk, 2, "frames N");
         c.kind = Kind::Frames;
         c.frames = Whole(tk[1], "frames");
+        if (c.frames > kMaxRunFrames)
+            throw ParseError{
+                fmt::format("{} frames is over the limit of {}", tk[1].text, kMaxRunFrames)};
     } else if (word == "tap" || word == "press" || word == "move" || word == "release") {
         c.kind = word == "tap"     ? Kind::Tap
                  : word == "press" ? Kind::Press
@@ -158,8 +176,7 @@ ScriptCommand ParseCommand(const std::vector<Token>& tk) {
         c.kind = Kind::Drag;
         c.from = DragEnd(tk[1]);
         c.to = DragEnd(tk[2]);
-        c.seconds = Number(tk[3], "seconds");
-        if (c.seconds < 0) throw ParseError{"seconds cannot be negative"};
+        c.seconds = Seconds(tk[3]);
     } else if (word == "key") {
         Count(tk, 2, "key NAME");
         c.kind = Kind::Key;
@@ -207,7 +224,7 @@ ScriptCommand ParseCommand(const std::vector<Token>& tk) {
                 if (ec != std::errc() || ptr != end || c.text.empty())
                     throw ParseError{fmt::format("'{}' is not an integer", c.text)};
             } else if (c.kindName == "float") {
-                Number(tk[4], "value");
+                c.number = Number(tk[4], "value");
             } else if (c.kindName != "text") {
                 throw ParseError{fmt::format("'{}' is not int, float or text", c.kindName)};
             }
@@ -261,11 +278,13 @@ ScriptParseResult ParseScript(std::string_view text, std::string sourceName,
 }
 
 ScriptParseResult LoadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, fmt::format("cannot read script '{}'", file.string())};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseScript(ss.str(), file.string(), file.parent_path());
+    std::string text;
+    try {
+        text = DataFile::Read(file, file.string(), kMaxScriptBytes);
+    } catch (const LoadError& e) {
+        return {std::nullopt, fmt::format("cannot read script {}", e.what())};
+    }
+    return ParseScript(text, file.string(), file.parent_path());
 }
 
 ScriptRunner::ScriptRunner(Script script, ScriptServices services)
@@ -334,8 +353,9 @@ ScriptRunner::Step ScriptRunner::Run(const ScriptCommand& c, float dt) {
         case Kind::Wait:
             if (mStep++ == 0) mRemaining = c.seconds;
             // A little slack so 1 s at 1/60 is 60 frames despite rounding.
-            if (mRemaining <= 1e-5f) return Step::Next;
-            mRemaining -= dt;
+            if (mRemaining <= 1e-5) return Step::Next;
+            // In double: a float would stop counting down once dt is below its precision.
+            mRemaining -= std::max<double>(dt, kMinFixedDt);
             return Step::Frame;
         case Kind::Frames:
             if (mStep >= c.frames) return Step::Next;
@@ -366,7 +386,8 @@ ScriptRunner::Step ScriptRunner::Run(const ScriptCommand& c, float dt) {
         case Kind::Drag:
             if (mStep == 0) {
                 if (!Resolve(c, c.from, mFrom) || !Resolve(c, c.to, mTo)) return Step::Fail;
-                mDragFrames = std::max<int64_t>(1, std::llround(c.seconds / std::max(dt, 1e-4f)));
+                mDragFrames =
+                    std::max<int64_t>(1, std::llround(c.seconds / std::max(dt, kMinFixedDt)));
                 pointer(PointerAction::Down, mFrom);
             } else if (mStep <= mDragFrames) {
                 const float f = static_cast<float>(mStep) / static_cast<float>(mDragFrames);
@@ -449,7 +470,7 @@ ScriptRunner::Step ScriptRunner::Expect(const ScriptCommand& c) {
                 same = std::to_string(std::get<int>(found->value)) == c.text;
             } else if (want == PrefKind::Float) {
                 const float v = std::get<float>(found->value);
-                const float expected = std::stof(c.text);
+                const float expected = c.number;
                 same = std::abs(v - expected) <= 1e-4f * std::max(1.0f, std::abs(expected));
             } else {
                 same = std::get<std::string>(found->value) == c.text;

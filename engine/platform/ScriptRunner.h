@@ -61,6 +61,7 @@ struct ScriptCommand {
     std::string name;      // file, scene, path, pref key
     std::string text;      // expected text or pref value
     std::string kindName;  // pref kind: int, float or text
+    float number = 0;      // the expected float, parsed once
 };
 
 struct Script {
@@ -116,7 +117,7 @@ private:
     ScriptServices mServices;
     size_t mIndex = 0;
     int64_t mStep = 0;
-    float mRemaining = 0;
+    double mRemaining = 0;
     int64_t mDragFrames = 0;
     Vec2 mFrom{0}, mTo{0};
     Status mStatus = Status::Running;

@@ -121,7 +121,8 @@ bool StateDump::Write(const std::filesystem::path& file) {
         Log::ErrorF("State dump: cannot write '{}'", file.string());
         return false;
     }
-    out << Capture().dump(2) << '\n';
+    // A label holding bad UTF-8 must not throw here: it is written with replacements.
+    out << Capture().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.close();
     if (!out) {
         Log::ErrorF("State dump: writing '{}' failed", file.string());

@@ -71,14 +71,16 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     const auto file = PathOf(path, ".json");
     if (file.empty()) return nullptr;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
         Log::ErrorF("Resources: no template at '{}'", path);
         return nullptr;
     }
+    // Anything else there (a FIFO, a folder, a damaged file) is refused by the reader with
+    // its reason; nothing is built from it.
     std::shared_ptr<const Template> t;
     try {
         t = Template::ParseFile(file, "resources/" + std::string(path) + ".json");
-    } catch (const LoadError& e) {
+    } catch (const std::exception& e) {
         Log::Error(e.what());
         return nullptr;
     }

@@ -1,12 +1,10 @@
 #include "engine/scene/Template.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/DataFile.h"
 #include "engine/scene/Resources.h"
 
 namespace engine {
@@ -76,9 +74,15 @@ public:
         throw LoadError(DataErrorText(mFile, path, key, message));
     }
 
-    void ParseNode(const json& j, const std::string& parentPath, TemplateNode& out, size_t& count) {
-        ++count;
+    void ParseNode(const json& j, const std::string& parentPath, TemplateNode& out, size_t& count,
+                   int depth) {
         const std::string where = parentPath.empty() ? "(root)" : parentPath + "/?";
+        if (++count > Template::kMaxEntries)
+            Fail(where, "objects",
+                 fmt::format("more than {} object entries in one file", Template::kMaxEntries));
+        if (depth > Template::kMaxDepth)
+            Fail(parentPath, "children",
+                 fmt::format("objects nest deeper than {} levels", Template::kMaxDepth));
         if (!j.is_object()) Fail(where, "", "an object entry must be a JSON object");
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string()) Fail(where, "name", "expected string, got " + Short(*it));
@@ -115,9 +119,13 @@ public:
                     out.components.push_back(ParseComponent(path, value[i], i));
             } else if (key == "children") {
                 if (!value.is_array()) Fail(path, key, "expected list, got " + Short(value));
+                if (count + value.size() > Template::kMaxEntries)
+                    Fail(path, key,
+                         fmt::format("more than {} object entries in one file",
+                                     Template::kMaxEntries));
                 out.children.resize(value.size());
                 for (size_t i = 0; i < value.size(); ++i)
-                    ParseNode(value[i], path, out.children[i], count);
+                    ParseNode(value[i], path, out.children[i], count, depth + 1);
             } else {
                 Fail(path, key, "unknown key");
             }
@@ -242,25 +250,21 @@ std::shared_ptr<const Template> Template::Parse(const nlohmann::json& data, std:
     auto t = std::make_shared<Template>(Key{});
     t->mFileName = std::move(fileName);
     const json& objects = data["objects"];
+    // Refused before anything is made for them.
+    if (objects.size() > kMaxEntries)
+        parser.Fail("", "objects",
+                    fmt::format("{} root objects; a file holds at most {} object entries",
+                                objects.size(), kMaxEntries));
     t->mRoots.resize(objects.size());
     for (size_t i = 0; i < objects.size(); ++i)
-        parser.ParseNode(objects[i], "", t->mRoots[i], t->mNodeCount);
+        parser.ParseNode(objects[i], "", t->mRoots[i], t->mNodeCount, 1);
     parser.CheckReferences(t->mRoots);
     return t;
 }
 
 std::shared_ptr<const Template> Template::ParseFile(const std::filesystem::path& file,
                                                     std::string fileName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(fileName + ": cannot read file");
-    std::stringstream text;
-    text << in.rdbuf();
-    json data;
-    try {
-        data = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw LoadError(fileName + ": malformed JSON: " + e.what());
-    }
+    const json data = DataFile::ReadJson(file, fileName);
     return Parse(data, std::move(fileName));
 }
 

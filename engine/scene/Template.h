@@ -47,11 +47,16 @@ class Template : public std::enable_shared_from_this<Template> {
 public:
     explicit Template(Key) {}
 
+    // Past what any art of the game needs: a bigger file is refused, not built.
+    static constexpr size_t kMaxEntries = 10000;
+    static constexpr int kMaxDepth = 100;  // object levels from a root
+
     // Checks structure, component types, setting names and value kinds; throws LoadError
     // naming the file, the object path and the key. References that reach into nested
     // templates, and enum names, are checked when the tree is built.
     static std::shared_ptr<const Template> Parse(const nlohmann::json& data, std::string fileName);
-    // Reads and parses a file; unreadable or malformed JSON is a LoadError too.
+    // Reads and parses a file; a file that is unreadable, no regular file, too big,
+    // malformed, too deep or holds a number out of range is a LoadError too.
     static std::shared_ptr<const Template> ParseFile(const std::filesystem::path& file,
                                                      std::string fileName);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -171,6 +173,7 @@ std::optional<std::string> PlainlyForeign(const fs::path& file) {
 struct OpenError {
     std::string message;
     bool fileIsBad = false;
+    bool cantOpen = false;
 };
 
 bool CodeMeansBadFile(int code) {
@@ -188,7 +191,24 @@ bool CodeMeansBadFile(int code) {
 OpenError DbError(sqlite3* db, const char* what) {
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
     return {fmt::format("{}: {}", what, db ? sqlite3_errmsg(db) : "out of memory"),
-            CodeMeansBadFile(code)};
+            CodeMeansBadFile(code), (code & 0xff) == SQLITE_CANTOPEN};
+}
+
+bool IsRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+// "file:" URI of a path, for the open flags a plain name cannot carry.
+std::string FileUri(const fs::path& file, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?" + query;
 }
 
 bool Exec(sqlite3* db, const char* sql) {
@@ -267,8 +287,12 @@ struct PrefStore::Connection {
 
     sqlite3_stmt* operator[](Stmt s) const { return stmts[s].get(); }
 
-    // Opens `file` (":memory:" when empty) and checks it is a store of ours.
-    static std::unique_ptr<Connection> Open(const fs::path& file, OpenError& error);
+    // Opens `file` (":memory:" when empty) and checks it is a store of ours. `readOnlyUri`
+    // opens that URI read-only instead, for a copy into memory.
+    static std::unique_ptr<Connection> Open(const fs::path& file, OpenError& error,
+                                            const std::string& readOnlyUri = {});
+    // A store of ours the player may read but not write: its values copied into memory.
+    static std::unique_ptr<Connection> OpenReadOnlyCopy(const fs::path& file);
     // Open, with the move-aside and the fallback to memory; logs what went wrong.
     static std::unique_ptr<Connection> OpenOrFallBack(const fs::path& file);
 
@@ -310,15 +334,21 @@ struct PrefStore::Connection {
 };
 
 std::unique_ptr<PrefStore::Connection> PrefStore::Connection::Open(const fs::path& file,
-                                                                   OpenError& error) {
+                                                                   OpenError& error,
+                                                                   const std::string& readOnlyUri) {
     auto conn = std::make_unique<Connection>();
     conn->file = file;
-    const bool memory = file.empty();
+    const bool readOnly = !readOnlyUri.empty();
+    const bool memory = file.empty() && !readOnly;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(
-        memory ? ":memory:" : file.c_str(), &raw,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-        nullptr);
+    const int rc = sqlite3_open_v2(readOnly ? readOnlyUri.c_str()
+                                   : memory ? ":memory:"
+                                            : file.c_str(),
+                                   &raw,
+                                   (readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                   nullptr);
     conn->db.reset(raw);
     sqlite3* db = raw;
     if (rc != SQLITE_OK) {
@@ -340,6 +370,10 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::Open(const fs::pat
         return nullptr;
     }
     const bool fresh = *tables == 0 && *version == 0 && *appId == 0;
+    if (readOnly && fresh) {
+        error = {"an empty store", false};
+        return nullptr;
+    }
     if (!fresh) {
         if (*appId != kApplicationId || *version != kSchemaVersion) {
             error = {fmt::format("not a preference store of this game (application id {}, "
@@ -361,7 +395,7 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::Open(const fs::pat
         }
     }
 
-    if (!memory) {
+    if (!memory && !readOnly) {
         // WAL with synchronous=NORMAL: a commit is written to the WAL file before the write
         // returns, only its fsync is left to checkpoints. A killed process therefore loses
         // nothing that was committed (the data is in the OS's hands); only a power cut may
@@ -410,6 +444,50 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::Open(const fs::pat
     return conn;
 }
 
+std::unique_ptr<PrefStore::Connection> PrefStore::Connection::OpenReadOnlyCopy(
+    const fs::path& file) {
+    // A WAL store needs its -shm file, which a folder that cannot be written cannot hold:
+    // then the file is read as it stands, without its journal.
+    OpenError error;
+    auto source = Open(file, error, FileUri(file, "mode=ro"));
+    if (!source) {
+        OpenError immutable;
+        source = Open(file, immutable, FileUri(file, "immutable=1"));
+        if (!source && !immutable.message.empty()) error = immutable;
+    }
+    OpenError memError;
+    auto conn = Open({}, memError);
+    if (!conn) {
+        Log::ErrorF("PrefStore: cannot even open a store in memory: {}", memError.message);
+        return nullptr;
+    }
+    if (!source) {
+        Log::ErrorF(
+            "PrefStore: {} is read-only here and cannot be read ({}); it is left as it "
+            "is and progress is kept in memory only: changes will not be kept",
+            Quoted(file), error.message);
+        return conn;
+    }
+    size_t copied = 0;
+    {
+        const StmtUse list((*source)[kList]);
+        while (sqlite3_step(*list) == SQLITE_ROW) {
+            const StmtUse set((*conn)[kSet]);
+            // The row is copied as stored: its kind and value columns as they are.
+            if (sqlite3_bind_value(*set, 1, sqlite3_column_value(*list, 0)) == SQLITE_OK &&
+                sqlite3_bind_value(*set, 2, sqlite3_column_value(*list, 1)) == SQLITE_OK &&
+                sqlite3_bind_value(*set, 3, sqlite3_column_value(*list, 2)) == SQLITE_OK &&
+                sqlite3_step(*set) == SQLITE_DONE)
+                ++copied;
+        }
+    }
+    Log::WarningF(
+        "PrefStore: {} cannot be written here (its folder or the file is read-only): "
+        "its {} saved values are used, but changes will not be kept",
+        Quoted(file), copied);
+    return conn;
+}
+
 std::unique_ptr<PrefStore::Connection> PrefStore::Connection::OpenOrFallBack(
     const fs::path& given) {
     // Absolute, so that logs name the real place and no path is read as a "file:" URI.
@@ -437,11 +515,34 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::OpenOrFallBack(
         }
     }
 
+    // Permission says nothing about content: a store the player may not read is left
+    // where it is, one they may not write is read and played from memory.
+    if (IsRegularFile(file)) {
+        if (::access(file.c_str(), R_OK) != 0) {
+            Log::ErrorF(
+                "PrefStore: {} cannot be read by this player ({}); it is left as it is "
+                "and progress is kept in memory only: changes will not be kept",
+                Quoted(file), std::strerror(errno));
+            return inMemory();
+        }
+        const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+        if (::access(file.c_str(), W_OK) != 0 || ::access(dir.c_str(), W_OK | X_OK) != 0)
+            return OpenReadOnlyCopy(file);
+    }
+
     OpenError error;
     if (auto reason = PlainlyForeign(file)) {
         error = {*reason, true};
     } else if (auto conn = Open(file, error)) {
         return conn;
+    }
+    if (error.fileIsBad && error.cantOpen && IsRegularFile(file)) {
+        // Permission or a journal that cannot be made, not content: the file may well be ours.
+        Log::ErrorF(
+            "PrefStore: cannot open {} ({}); it is left as it is and progress is kept "
+            "in memory only: changes will not be kept",
+            Quoted(file), error.message);
+        return inMemory();
     }
     if (!error.fileIsBad || !Exists(file)) {
         Log::ErrorF("PrefStore: cannot use {} ({}); progress is kept in memory only", Quoted(file),

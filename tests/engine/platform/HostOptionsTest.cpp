@@ -79,23 +79,24 @@ TEST_P(BadOptions, AreRefusedWithAClearMessage) {
     EXPECT_NE(r.error.find(GetParam().mentions), std::string::npos) << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadOptions,
-                         ::testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"},
-                                           BadCase{{"scene"}, "unknown option 'scene'"},
-                                           BadCase{{"--scene"}, "--scene needs a value"},
-                                           BadCase{{"--seed", "-3"}, "--seed"},
-                                           BadCase{{"--seed", "12x"}, "'12x'"},
-                                           BadCase{{"--fixed-dt", "0"}, "--fixed-dt"},
-                                           BadCase{{"--fixed-dt", "abc"}, "--fixed-dt"},
-                                           BadCase{{"--clock", "2024-13-01 08:00:00"}, "--clock"},
-                                           BadCase{{"--clock", "tomorrow"}, "--clock"},
-                                           BadCase{{"--language", "fr"}, "'fr' is not en or zh"},
-                                           BadCase{{"--window", "640"}, "--window"},
-                                           BadCase{{"--window", "0x480"}, "--window"},
-                                           BadCase{{"--window", "640x480x2"}, "--window"},
-                                           BadCase{{"--seconds", "-1"}, "--seconds"},
-                                           BadCase{{"--frames", "1.5"}, "--frames"},
-                                           BadCase{{"--frames", "3", "--seconds", "1"}, "not both"},
-                                           BadCase{{"--headless=yes"}, "takes no value"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadOptions,
+    ::testing::Values(
+        BadCase{{"--bogus"}, "unknown option '--bogus'"},
+        BadCase{{"scene"}, "unknown option 'scene'"}, BadCase{{"--scene"}, "--scene needs a value"},
+        BadCase{{"--seed", "-3"}, "--seed"}, BadCase{{"--seed", "12x"}, "'12x'"},
+        BadCase{{"--fixed-dt", "0"}, "--fixed-dt"}, BadCase{{"--fixed-dt", "abc"}, "--fixed-dt"},
+        BadCase{{"--fixed-dt", "1e-40"}, "--fixed-dt"},
+        BadCase{{"--fixed-dt", "0.0001"}, "--fixed-dt"},
+        BadCase{{"--seconds", "1e30"}, "over the limit"},
+        BadCase{{"--frames", "9223372036854775807"}, "over the limit"},
+        BadCase{{"--clock", "2024-13-01 08:00:00"}, "--clock"},
+        BadCase{{"--clock", "tomorrow"}, "--clock"},
+        BadCase{{"--language", "fr"}, "'fr' is not en or zh"},
+        BadCase{{"--window", "640"}, "--window"}, BadCase{{"--window", "0x480"}, "--window"},
+        BadCase{{"--window", "640x480x2"}, "--window"}, BadCase{{"--seconds", "-1"}, "--seconds"},
+        BadCase{{"--frames", "1.5"}, "--frames"},
+        BadCase{{"--frames", "3", "--seconds", "1"}, "not both"},
+        BadCase{{"--headless=yes"}, "takes no value"}));
 
 }  // namespace

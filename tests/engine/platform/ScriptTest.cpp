@@ -92,7 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{"expect text A B", "s.txt:1: expected: expect text PATH \"TEXT\""},
         ParseErrorCase{"expect pref bool k 1", "s.txt:1: 'bool' is not int, float or text"},
         ParseErrorCase{"expect pref int k 1.5", "s.txt:1: '1.5' is not an integer"},
-        ParseErrorCase{"expect log hello", "s.txt:1: expected: expect log \"TEXT\""}));
+        ParseErrorCase{"expect log hello", "s.txt:1: expected: expect log \"TEXT\""},
+        // Values that would abort the run or make it endless.
+        ParseErrorCase{"expect pref float k 1e-40",
+                       "s.txt:1: '1e-40' is out of the range of a float (value)"},
+        ParseErrorCase{"expect pref float k 1e39",
+                       "s.txt:1: '1e39' is out of the range of a float (value)"},
+        ParseErrorCase{"wait 1e30", "s.txt:1: 1e30 seconds is over the limit of 86400"},
+        ParseErrorCase{"drag 1,2 3,4 90000", "s.txt:1: 90000 seconds is over the limit of 86400"},
+        ParseErrorCase{"frames 9223372036854775806",
+                       "s.txt:1: 9223372036854775806 frames is over the limit of 10000000"},
+        ParseErrorCase{"frames 99999999999999999999",
+                       "s.txt:1: '99999999999999999999' is not a whole number (frames)"}));
+
+// Only a regular file of bounded size is read as a script: a folder or a device is refused
+// at once instead of read without end.
+TEST(ScriptLoad, RefusesWhatIsNoRegularFile) {
+    for (const char* path : {"/dev/zero", "/tmp"}) {
+        const auto r = engine::LoadScript(path);
+        EXPECT_FALSE(r.script) << path;
+        EXPECT_EQ(r.error, fmt::format("cannot read script {}: not a regular file", path));
+    }
+    const auto missing = engine::LoadScript("/nonexistent/script.txt");
+    EXPECT_EQ(missing.error, "cannot read script /nonexistent/script.txt: no such file");
+}
 
 TEST(ScriptParse, ReadsPathsWithSpacesQuotesAndComments) {
     const auto r = ParseScript(
@@ -154,6 +177,10 @@ TEST_F(ScriptRun, WaitAndFramesAdvanceTime) {
     const uint64_t before = engine::Time::FrameCount();
     ASSERT_TRUE(host->RunScriptText("wait 1\nframes 5").Ok());
     EXPECT_EQ(engine::Time::FrameCount() - before, 65u);
+    // A long wait still counts down: in float, 1e7 - 1/60 is 1e7 again.
+    const uint64_t start = engine::Time::FrameCount();
+    ASSERT_TRUE(host->RunScriptText("wait 600").Ok());
+    EXPECT_EQ(engine::Time::FrameCount() - start, 36000u);
 }
 
 TEST_F(ScriptRun, PathsFindInactiveObjectsAndRepeatedNames) {
@@ -224,6 +251,9 @@ TEST_F(ScriptRun, PrefExpectationsCheckKindAndValue) {
     EXPECT_TRUE(host->RunScriptText("expect pref int lives 3\nexpect pref float volume 0.75\n"
                                     "expect pref text name \"Little Dog\"")
                     .Ok());
+    // Compared with the value parsed with the script, never parsed again at run time.
+    EXPECT_EQ(host->RunScriptText("expect pref float volume 1.5e-38").message,
+              "script:1: expect pref float volume 1.5e-38: 'volume' is 0.75");
     EXPECT_EQ(host->RunScriptText("expect pref int lives 4").message,
               "script:1: expect pref int lives 4: 'lives' is 3");
     EXPECT_EQ(host->RunScriptText("expect pref text lives 3").message,
