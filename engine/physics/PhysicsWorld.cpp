@@ -856,28 +856,36 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
                     std::swap(cp.thisCollider, cp.otherCollider);
                 }
         }
-        for (auto& ref : receivers) {
-            Component* c = ref.Get();
-            if (!c || !other.Alive()) continue;
-            if (r.trigger) {
-                World::Guard(c, kTrigger[ni], [&] {
-                    if (n == Notice::Enter)
-                        c->OnTriggerEnter(other);
-                    else if (n == Notice::Stay)
-                        c->OnTriggerStay(other);
-                    else
-                        c->OnTriggerExit(other);
-                });
+        // One call object for every receiver, small enough to live inside the function.
+        struct Call {
+            Component* c;
+            Collider* other;
+            const Collision* col;
+            Notice n;
+            bool trigger;
+        } call{nullptr, &other, &col, n, r.trigger};
+        const std::function<void()> fn = [&call] {
+            Component& c = *call.c;
+            if (call.trigger) {
+                if (call.n == Notice::Enter)
+                    c.OnTriggerEnter(*call.other);
+                else if (call.n == Notice::Stay)
+                    c.OnTriggerStay(*call.other);
+                else
+                    c.OnTriggerExit(*call.other);
             } else {
-                World::Guard(c, kCollision[ni], [&] {
-                    if (n == Notice::Enter)
-                        c->OnCollisionEnter(col);
-                    else if (n == Notice::Stay)
-                        c->OnCollisionStay(col);
-                    else
-                        c->OnCollisionExit(col);
-                });
+                if (call.n == Notice::Enter)
+                    c.OnCollisionEnter(*call.col);
+                else if (call.n == Notice::Stay)
+                    c.OnCollisionStay(*call.col);
+                else
+                    c.OnCollisionExit(*call.col);
             }
+        };
+        for (auto& ref : receivers) {
+            call.c = ref.Get();
+            if (!call.c || !other.Alive()) continue;
+            World::Guard(call.c, r.trigger ? kTrigger[ni] : kCollision[ni], fn);
         }
     };
     side(*a, *b, true);
