@@ -21,11 +21,45 @@ uint64_t Transform::HierarchyChangeCount() {
     return gHierarchyChangeCount;
 }
 
+Transform::~Transform() {
+    for (TransformObserver* o = mObservers; o;) {
+        TransformObserver* next = o->mNextObserver;
+        o->mObserved = nullptr;
+        o->mNextObserver = nullptr;
+        o = next;
+    }
+}
+
+void Transform::AddObserver(TransformObserver& o) {
+    if (o.mObserved == this) return;
+    RemoveObserver(o);
+    o.mObserved = this;
+    o.mNextObserver = mObservers;
+    mObservers = &o;
+}
+
+void Transform::RemoveObserver(TransformObserver& o) {
+    Transform* t = o.mObserved;
+    if (!t) return;
+    for (TransformObserver** link = &t->mObservers; *link; link = &(*link)->mNextObserver)
+        if (*link == &o) {
+            *link = o.mNextObserver;
+            break;
+        }
+    o.mObserved = nullptr;
+    o.mNextObserver = nullptr;
+}
+
 void Transform::MarkDirty() {
     // A dirty node's descendants are dirty too, so the walk stops at the first dirty one.
     if (mDirty) return;
     mDirty = true;
     ++gChangeCount;
+    for (TransformObserver* o = mObservers; o;) {
+        TransformObserver* next = o->mNextObserver;  // an observer may stop watching
+        o->OnTransformChanged(*this);
+        o = next;
+    }
     for (const auto& c : GetGameObject().Children()) c->GetTransform().MarkDirty();
 }
 

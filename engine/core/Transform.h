@@ -11,6 +11,23 @@ class Scene;
 
 enum class Space { Self, World };
 
+class Transform;
+
+// Told when a watched transform's world pose may have changed: once after each read of that
+// pose, so a cache that reads the pose when told hears of every later move.
+class TransformObserver {
+public:
+    virtual void OnTransformChanged(Transform& t) = 0;
+
+protected:
+    virtual ~TransformObserver() = default;
+
+private:
+    friend class Transform;
+    TransformObserver* mNextObserver = nullptr;
+    Transform* mObserved = nullptr;
+};
+
 // Position, rotation and scale of a GameObject relative to its parent. The hierarchy itself
 // (parent, children in order) lives on the GameObject; these calls reach it.
 class Transform final : public Component {
@@ -87,12 +104,18 @@ public:
     // Grows whenever any object changes parent or its place among its siblings.
     static uint64_t HierarchyChangeCount();
 
+    // An observer watches one transform at a time; adding it elsewhere moves it.
+    void AddObserver(TransformObserver& o);
+    static void RemoveObserver(TransformObserver& o);
+    ~Transform() override;
+
 private:
     friend class GameObject;
     void MarkDirty();
     static std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject& g, Scene* scene);
     mutable Mat4 mWorld{1.0f};
     mutable bool mDirty = true;
+    TransformObserver* mObservers = nullptr;
     Vec3 mLocalPosition{0.0f};
     Quat mLocalRotation{1, 0, 0, 0};
     Vec3 mLocalScale{1.0f};

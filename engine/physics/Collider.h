@@ -18,7 +18,44 @@ class Collider;
 namespace detail {
 class PhysicsWorld;
 struct ColliderState;
+// Grows with every shape setting assigned anywhere; queries look at shapes only when it moved.
+inline uint64_t gShapeEdits = 0;
 }  // namespace detail
+
+// A vector shape setting: reads as a Vec3, and assigning it tells the physics world, so the
+// next query sees the new shape. (Writing one component in place shows at the next step.)
+class ShapeVec3 : public Vec3 {
+public:
+    ShapeVec3(const Vec3& v = Vec3(0)) : Vec3(v) {}
+    ShapeVec3(const ShapeVec3&) = default;
+    ShapeVec3& operator=(const Vec3& v) {
+        Vec3::operator=(v);
+        ++detail::gShapeEdits;
+        return *this;
+    }
+    ShapeVec3& operator=(const ShapeVec3& v) { return *this = v.Get(); }
+    // For glm's templates, which would take the wrapper for a scalar.
+    const Vec3& Get() const { return *this; }
+};
+
+// A number shape setting, likewise.
+template <typename T>
+class ShapeValue {
+public:
+    ShapeValue(T v = T()) : mValue(v) {}
+    ShapeValue(const ShapeValue&) = default;
+    ShapeValue& operator=(T v) {
+        mValue = v;
+        ++detail::gShapeEdits;
+        return *this;
+    }
+    ShapeValue& operator=(const ShapeValue& v) { return *this = v.mValue; }
+    operator T() const { return mValue; }
+    T Get() const { return mValue; }
+
+private:
+    T mValue;
+};
 
 // Surface response of a collider.
 struct PhysicMaterial {
@@ -90,7 +127,10 @@ protected:
         mShapeSize = size;
     }
     // Bumped by subclasses whose shape lives outside the byte run (meshes).
-    void BumpShapeVersion() { ++mShapeVersion; }
+    void BumpShapeVersion() {
+        ++mShapeVersion;
+        ++detail::gShapeEdits;
+    }
 
     // Geometry, given the object's local-to-world matrix.
     virtual ::engine::Bounds ComputeBounds(const Mat4& toWorld) const = 0;

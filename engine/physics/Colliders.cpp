@@ -7,6 +7,29 @@
 
 namespace engine {
 
+// Shape settings read from data as their plain values.
+template <>
+struct SettingTraits<ShapeVec3> {
+    static constexpr const char* kKind = SettingTraits<Vec3>::kKind;
+    static void Read(ShapeVec3& out, const nlohmann::json& j, LoadContext& ctx) {
+        Vec3 v = out;
+        SettingTraits<Vec3>::Read(v, j, ctx);
+        out = v;
+    }
+};
+template <typename T>
+struct SettingTraits<ShapeValue<T>> {
+    static constexpr const char* kKind = SettingTraits<T>::kKind;
+    static void Read(ShapeValue<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+        T v = out;
+        SettingTraits<T>::Read(v, j, ctx);
+        out = v;
+    }
+};
+
+static_assert(sizeof(ShapeVec3) == sizeof(Vec3) && sizeof(ShapeValue<float>) == sizeof(float) &&
+              sizeof(ShapeValue<int>) == sizeof(int));
+
 ENGINE_REGISTER(BoxCollider)
 ENGINE_REGISTER(SphereCollider)
 ENGINE_REGISTER(CapsuleCollider)
@@ -39,7 +62,7 @@ void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
 }
 
 Bounds BoxCollider::ComputeBounds(const Mat4& toWorld) const {
-    return TransformBox(toWorld, Center, glm::abs(Size) * 0.5f);
+    return TransformBox(toWorld, Center, glm::abs(Size.Get()) * 0.5f);
 }
 
 bool BoxCollider::CastShape(const Mat4& flatWorld, const Ray& ray, float maxDistance,
@@ -49,7 +72,7 @@ bool BoxCollider::CastShape(const Mat4& flatWorld, const Ray& ray, float maxDist
     const Mat4 inv = glm::inverse(toWorld);
     const Vec3 o = Vec3(inv * Vec4(ray.origin, 1.0f));
     const Vec3 d = Vec3(inv * Vec4(ray.direction, 0.0f));
-    const Vec3 half = glm::max(glm::abs(Size) * 0.5f, Vec3(detail::kMinHalfExtent));
+    const Vec3 half = glm::max(glm::abs(Size.Get()) * 0.5f, Vec3(detail::kMinHalfExtent));
     float t;
     int face;
     if (!detail::RaySlab(o, d, Center - half, Center + half, maxDistance, t, face)) return false;
@@ -62,7 +85,7 @@ bool BoxCollider::CastShape(const Mat4& flatWorld, const Ray& ray, float maxDist
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vec3& scale, Vec3& offset) const {
-    const Vec3 half = glm::max(glm::abs(Size) * 0.5f * scale, Vec3(detail::kMinHalfExtent));
+    const Vec3 half = glm::max(glm::abs(Size.Get()) * 0.5f * scale, Vec3(detail::kMinHalfExtent));
     offset = Center * scale;
     return std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
 }
@@ -115,7 +138,7 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
 }
 
 void CapsuleCollider::Segment(const Mat4& toWorld, Vec3& a, Vec3& b, float& radius) const {
-    const int axis = std::clamp(Direction, 0, 2);
+    const int axis = std::clamp(Direction.Get(), 0, 2);
     const Vec3 s = detail::ScaleOf(toWorld);
     const float radial = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
     radius = std::fabs(Radius) * radial;
@@ -148,7 +171,7 @@ bool CapsuleCollider::CastShape(const Mat4& toWorld, const Ray& ray, float maxDi
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vec3& scale,
                                                               Vec3& offset) const {
-    const int axis = std::clamp(Direction, 0, 2);
+    const int axis = std::clamp(Direction.Get(), 0, 2);
     const float r =
         std::max(std::fabs(Radius) * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]),
                  detail::kMinHalfExtent);

@@ -1,6 +1,6 @@
 #pragma once
-// The primitive 3D colliders. Their settings may be changed at any time; the physics world
-// picks the change up at its next step or query.
+// The primitive 3D colliders. Their settings may be changed at any time; an assigned setting
+// reaches the physics world by its next query, a component written in place by its next step.
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -11,8 +11,8 @@ class BoxCollider final : public Collider {
     ENGINE_COMPONENT(BoxCollider, Collider)
 public:
     BoxCollider();
-    Vec3 Center{0};
-    Vec3 Size{1};
+    ShapeVec3 Center{Vec3(0)};
+    ShapeVec3 Size{Vec3(1)};
 
     static void Describe(TypeBuilder<BoxCollider>& t);
 
@@ -28,8 +28,8 @@ class SphereCollider final : public Collider {
     ENGINE_COMPONENT(SphereCollider, Collider)
 public:
     SphereCollider();
-    Vec3 Center{0};
-    float Radius = 0.5f;
+    ShapeVec3 Center{Vec3(0)};
+    ShapeValue<float> Radius{0.5f};
 
     static void Describe(TypeBuilder<SphereCollider>& t);
 
@@ -45,10 +45,10 @@ class CapsuleCollider final : public Collider {
     ENGINE_COMPONENT(CapsuleCollider, Collider)
 public:
     CapsuleCollider();
-    Vec3 Center{0};
-    float Radius = 0.5f;
-    float Height = 2.0f;
-    int Direction = 1;
+    ShapeVec3 Center{Vec3(0)};
+    ShapeValue<float> Radius{0.5f};
+    ShapeValue<float> Height{2.0f};
+    ShapeValue<int> Direction{1};
 
     static void Describe(TypeBuilder<CapsuleCollider>& t);
 

@@ -69,6 +69,8 @@ PhysicsWorld::PhysicsWorld(World& world)
 PhysicsWorld::~PhysicsWorld() {
     for (ColliderState* s : mColliders) {
         if (s->object) mDynamics->removeCollisionObject(s->object.get());
+        Transform::RemoveObserver(*s);
+        s->moved = false;
         s->world.reset();
     }
     for (BodyState* b : mBodies)
@@ -120,6 +122,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.shapeWords = static_cast<uint32_t>(c.mShapeSize / sizeof(uint32_t));
     e.versionPtr = &c.mShapeVersion;
     mEntries.push_back(e);
+    s.transform->AddObserver(s);
+    s.moved = false;
+    QueueMoved(s);
     s.matrix = Mat4(0.0f);
     s.simDirty = s.shapeDirty = true;
     s.attached = nullptr;
@@ -154,6 +159,11 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         s.object.reset();
     }
     RemoveChild(s);
+    Transform::RemoveObserver(s);
+    if (s.moved) {
+        mMoved.erase(std::find(mMoved.begin(), mMoved.end(), &s));
+        s.moved = false;
+    }
     ColliderState* last = mColliders.back();
     mColliders[s.slot] = last;
     mEntries[s.slot] = mEntries.back();
@@ -371,20 +381,32 @@ void PhysicsWorld::SyncColliderQuery(QueryEntry& e) {
     s.simDirty = true;
 }
 
-void PhysicsWorld::SyncQueries() {
-    // While no transform moved, only new colliders and changed shape settings need a look.
-    const uint64_t changes = Transform::ChangeCount();
-    if (changes == mSyncedTransformChanges) {
+void ColliderState::OnTransformChanged(Transform&) {
+    if (world) world->QueueMoved(*this);
+}
+
+void PhysicsWorld::QueueMoved(ColliderState& s) {
+    if (s.moved) return;
+    s.moved = true;
+    mMoved.push_back(&s);
+}
+
+void PhysicsWorld::SyncQueries(bool pollShapes) {
+    if (pollShapes || gShapeEdits != mSyncedShapeEdits) {
+        mSyncedShapeEdits = gShapeEdits;
         for (QueryEntry& e : mEntries) {
-            bool changed = !e.state->leaf || *e.versionPtr != e.version;
+            bool changed = *e.versionPtr != e.version;
             for (uint32_t i = 0; i < e.shapeWords; ++i) changed |= e.shapeBytes[i] != e.shape[i];
-            if (changed) SyncColliderQuery(e);
+            if (changed) QueueMoved(*e.state);
         }
-        return;
     }
-    for (QueryEntry& e : mEntries) SyncColliderQuery(e);
-    // Reading the world matrices above cleaned them, so later moves count again.
-    mSyncedTransformChanges = Transform::ChangeCount();
+    // Reading a pose cleans it, so its next change is reported again.
+    for (size_t i = 0; i < mMoved.size(); ++i) {
+        ColliderState& s = *mMoved[i];
+        s.moved = false;
+        SyncColliderQuery(mEntries[s.slot]);
+    }
+    mMoved.clear();
 }
 
 std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, uint32_t layerMask,
@@ -641,7 +663,7 @@ void PhysicsWorld::SyncSimulation(float dt) {
         b->movePosition.reset();
         b->moveRotation.reset();
     }
-    SyncQueries();
+    SyncQueries(true);
     const uint64_t hierarchy = Transform::HierarchyChangeCount();
     const bool findBodies = mAttachDirty || hierarchy != mSyncedHierarchy;
     mAttachDirty = false;
@@ -834,28 +856,36 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
                     std::swap(cp.thisCollider, cp.otherCollider);
                 }
         }
-        for (auto& ref : receivers) {
-            Component* c = ref.Get();
-            if (!c || !other.Alive()) continue;
-            if (r.trigger) {
-                World::Guard(c, kTrigger[ni], [&] {
-                    if (n == Notice::Enter)
-                        c->OnTriggerEnter(other);
-                    else if (n == Notice::Stay)
-                        c->OnTriggerStay(other);
-                    else
-                        c->OnTriggerExit(other);
-                });
+        // One call object for every receiver, small enough to live inside the function.
+        struct Call {
+            Component* c;
+            Collider* other;
+            const Collision* col;
+            Notice n;
+            bool trigger;
+        } call{nullptr, &other, &col, n, r.trigger};
+        const std::function<void()> fn = [&call] {
+            Component& c = *call.c;
+            if (call.trigger) {
+                if (call.n == Notice::Enter)
+                    c.OnTriggerEnter(*call.other);
+                else if (call.n == Notice::Stay)
+                    c.OnTriggerStay(*call.other);
+                else
+                    c.OnTriggerExit(*call.other);
             } else {
-                World::Guard(c, kCollision[ni], [&] {
-                    if (n == Notice::Enter)
-                        c->OnCollisionEnter(col);
-                    else if (n == Notice::Stay)
-                        c->OnCollisionStay(col);
-                    else
-                        c->OnCollisionExit(col);
-                });
+                if (call.n == Notice::Enter)
+                    c.OnCollisionEnter(*call.col);
+                else if (call.n == Notice::Stay)
+                    c.OnCollisionStay(*call.col);
+                else
+                    c.OnCollisionExit(*call.col);
             }
+        };
+        for (auto& ref : receivers) {
+            call.c = ref.Get();
+            if (!call.c || !other.Alive()) continue;
+            World::Guard(call.c, r.trigger ? kTrigger[ni] : kCollision[ni], fn);
         }
     };
     side(*a, *b, true);

@@ -38,8 +38,16 @@ struct SimTag {
     Rigidbody* body = nullptr;     // a body (its non-trigger colliders are its children)
 };
 
-struct ColliderState {
+struct ColliderState final : TransformObserver {
+    // Its transform moved: the next query or step reads the new pose.
+    void OnTransformChanged(Transform&) override;
+    ColliderState() = default;
+    ColliderState(const ColliderState&) = delete;
+    ColliderState& operator=(const ColliderState&) = delete;
+    ~ColliderState() { Transform::RemoveObserver(*this); }
+
     std::shared_ptr<PhysicsWorld> world;  // set while the collider takes part
+    bool moved = false;                   // waiting in the world's moved list
     Collider* owner = nullptr;
     Transform* transform = nullptr;
 
@@ -132,8 +140,11 @@ public:
     // A body appeared, vanished or changed kind: colliders look for their body again.
     void MarkAttachmentsDirty() { mAttachDirty = true; }
 
-    // Brings the query tree up to date with every collider's transform and shape.
-    void SyncQueries();
+    // Brings the query tree up to date with the colliders that moved or changed shape; with
+    // pollShapes, also with shape settings written in place.
+    void SyncQueries(bool pollShapes = false);
+    // A collider's transform changed since it was last read.
+    void QueueMoved(ColliderState& s);
     std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, uint32_t layerMask,
                                  bool hitTriggers, bool nearestOnly);
 
@@ -154,8 +165,8 @@ public:
     void SyncBody(Rigidbody& b);
 
 private:
-    uint64_t mSyncedTransformChanges = ~0ull;  // Transform::ChangeCount() at the last full sync
-    uint64_t mSyncedHierarchy = ~0ull;         // Transform::HierarchyChangeCount() likewise
+    uint64_t mSyncedShapeEdits = ~0ull;  // gShapeEdits at the last look at all shapes
+    uint64_t mSyncedHierarchy = ~0ull;   // Transform::HierarchyChangeCount() likewise
     struct PairKey {
         const Collider* a;
         const Collider* b;
@@ -202,6 +213,7 @@ private:
 
     std::vector<ColliderState*> mColliders;
     std::vector<QueryEntry> mEntries;  // parallel to mColliders
+    std::vector<ColliderState*> mMoved;
     std::vector<BodyState*> mBodies;
     std::vector<SpringJoint*> mJoints;
     std::vector<std::unique_ptr<btCollisionShape>> mRetiredShapes;

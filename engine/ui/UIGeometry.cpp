@@ -1,5 +1,6 @@
 #include "engine/ui/UIGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -62,7 +63,9 @@ float UIGeometry::Area() const {
 }
 
 void UIGeometry::AppendIndices(std::vector<uint32_t>& out, uint32_t firstVertex, size_t quads) {
-    out.reserve(out.size() + quads * 6);
+    // Doubling, not an exact reserve: a panel appends once per widget.
+    const size_t need = out.size() + quads * 6;
+    if (need > out.capacity()) out.reserve(std::max(need, out.capacity() * 2));
     for (size_t q = 0; q < quads; ++q) {
         const uint32_t b = firstVertex + static_cast<uint32_t>(q * 4);
         out.insert(out.end(), {b, b + 1, b + 2, b + 2, b + 3, b});

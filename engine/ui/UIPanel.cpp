@@ -134,28 +134,40 @@ void UIPanel::Refresh() {
     Collect(GetGameObject(), mWidgets);
     std::stable_sort(mWidgets.begin(), mWidgets.end(),
                      [](const UIWidget* a, const UIWidget* b) { return a->Depth() < b->Depth(); });
-    mDrawCalls.clear();
+    // The draw calls keep their buffers from the last build: a large panel would otherwise
+    // fetch fresh pages for them every time.
+    size_t used = 0;
+    mPlacements.assign(mWidgets.size(), Placement{});
+    ++mRebuilds;
     const Mat4 toPanel = GetTransform().WorldToLocalMatrix();
     UIDrawCall* dc = nullptr;
-    for (UIWidget* w : mWidgets) {
+    for (size_t i = 0; i < mWidgets.size(); ++i) {
+        UIWidget* w = mWidgets[i];
         if (!IsVisible(*w)) continue;
         const UIGeometry& g = w->Geometry();
         if (g.Empty()) continue;
         auto tex = w->MainTexture();
         if (!dc || dc->texture != tex) {
-            mDrawCalls.emplace_back();
-            dc = &mDrawCalls.back();
+            if (used == mDrawCalls.size()) mDrawCalls.emplace_back();
+            dc = &mDrawCalls[used++];
+            dc->verts.clear();
+            dc->uvs.clear();
+            dc->cols.clear();
+            dc->indices.clear();
+            dc->widgets.clear();
             dc->texture = tex;
             dc->depth = w->Depth();
         }
         const Mat4 m = toPanel * w->GetTransform().LocalToWorldMatrix();
         const uint32_t first = static_cast<uint32_t>(dc->verts.size());
+        mPlacements[i] = {static_cast<uint32_t>(used - 1), first, true};
         for (const Vec3& v : g.verts) dc->verts.push_back(Vec3(m * Vec4(v, 1)));
         dc->uvs.insert(dc->uvs.end(), g.uvs.begin(), g.uvs.end());
         dc->cols.insert(dc->cols.end(), g.cols.begin(), g.cols.end());
         UIGeometry::AppendIndices(dc->indices, first, g.QuadCount());
         dc->widgets.push_back(w);
     }
+    mDrawCalls.resize(used);
     mDirty = false;
 }
 
@@ -169,27 +181,50 @@ void UIPanel::ClipChain(std::vector<ClipState>& out) const {
     }
 }
 
-bool UIPanel::ShownStillHolds(int renderQueue) const {
+UIPanel::Shown UIPanel::CheckShown(int renderQueue) {
     if (!mShown || mDirty || renderQueue != mShownQueue || GetGameObject().Layer() != mShownLayer ||
         Transform::HierarchyChangeCount() != mShownHierarchy || gPanelSetChanges != mShownPanels)
-        return false;
+        return Shown::Stale;
     // Clip settings are plain fields, so they are compared rather than told.
     ClipChain(mClipScratch);
-    if (mClipScratch.size() != mShownClips.size()) return false;
+    if (mClipScratch.size() != mShownClips.size()) return Shown::Stale;
     for (size_t i = 0; i < mClipScratch.size(); ++i) {
         const ClipState& a = mClipScratch[i];
         const ClipState& b = mShownClips[i];
         if (a.panel != b.panel || a.clipping != b.clipping || a.region != b.region ||
             a.softness != b.softness || a.world != b.world)
-            return false;
+            return Shown::Stale;
     }
     for (const UIWidget* w : mWidgets)
-        if (w->NeedsFill()) return false;
-    if (const auto& pr = ThePresenter(); pr && !pr->StillShowing(*this)) return false;
-    if (Transform::ChangeCount() == mShownMoves) return true;
+        if (w->NeedsFill()) return Shown::Stale;
+    if (const auto& pr = ThePresenter(); pr && !pr->StillShowing(*this)) return Shown::Stale;
+    if (Transform::ChangeCount() == mShownMoves) return Shown::Holds;
     // Something moved somewhere: only our widgets' poses matter.
+    mMovedScratch.clear();
     for (size_t i = 0; i < mWidgets.size(); ++i)
-        if (mWidgets[i]->GetTransform().LocalToWorldMatrix() != mShownPoses[i]) return false;
+        if (mWidgets[i]->GetTransform().LocalToWorldMatrix() != mShownPoses[i])
+            mMovedScratch.push_back(i);
+    if (!mMovedScratch.empty()) return Shown::Moved;
+    mShownMoves = Transform::ChangeCount();  // every pose was read above and is as shown
+    return Shown::Holds;
+}
+
+bool UIPanel::MoveWidgets() {
+    const Mat4 toPanel = GetTransform().WorldToLocalMatrix();
+    for (const size_t i : mMovedScratch) {
+        UIWidget& w = *mWidgets[i];
+        const Placement& at = mPlacements[i];
+        // Moving into or out of the clip area changes what is drawn.
+        if (IsClipping() && IsVisible(w) != at.drawn) return false;
+        if (!at.drawn) continue;
+        const UIGeometry& g = w.Geometry();  // cached: the widget did not change
+        UIDrawCall& dc = mDrawCalls[at.call];
+        if (at.first + g.verts.size() > dc.verts.size()) return false;
+        const Mat4 m = toPanel * w.GetTransform().LocalToWorldMatrix();
+        for (size_t k = 0; k < g.verts.size(); ++k)
+            dc.verts[at.first + k] = Vec3(m * Vec4(g.verts[k], 1));
+    }
+    ++mMoves;
     return true;
 }
 
@@ -214,8 +249,10 @@ void UIPanel::UpdateAll() {
         // Transforms move without telling anyone, so what the panel showed last is checked
         // against the poses it was built from; widget geometry itself is cached until the
         // widget changes.
-        if (!p->ShownStillHolds(start)) {
-            p->Refresh();
+        // A panel whose widgets only moved keeps its draw calls and moves their vertices.
+        const Shown shown = p->CheckShown(start);
+        if (shown != Shown::Holds) {
+            if (shown == Shown::Stale || !p->MoveWidgets()) p->Refresh();
             if (auto& pr = ThePresenter()) pr->Present(*p, p->mDrawCalls, start);
             p->RememberShown(start);
         }

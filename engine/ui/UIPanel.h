@@ -63,6 +63,10 @@ public:
     // Widgets drawn by this panel, by depth, from the last refresh.
     const std::vector<UIWidget*>& Widgets() const { return mWidgets; }
     void SetDirty() { mDirty = true; }
+    // How often the draw calls were built from scratch, and how often only moved widgets'
+    // vertices were placed again (debug counters).
+    uint64_t RebuildCount() const { return mRebuilds; }
+    uint64_t MoveCount() const { return mMoves; }
 
     // The nearest panel at or above t.
     static UIPanel* Find(const Transform& t);
@@ -101,7 +105,12 @@ private:
         Vec4 region;
         Vec2 softness;
     };
-    bool ShownStillHolds(int renderQueue) const;
+    enum class Shown { Holds, Moved, Stale };
+    // Whether what was shown still holds, or holds but for widgets that moved (their indices
+    // in mMovedScratch).
+    Shown CheckShown(int renderQueue);
+    // Places the moved widgets' vertices again; false when that is not enough.
+    bool MoveWidgets();
     void RememberShown(int renderQueue);
     void ClipChain(std::vector<ClipState>& out) const;
 
@@ -115,6 +124,14 @@ private:
     uint64_t mShownMoves = 0, mShownHierarchy = 0, mShownPanels = 0;
     std::vector<ClipState> mShownClips;
     std::vector<Mat4> mShownPoses;  // of mWidgets
+    // Where each of mWidgets sits in the draw calls.
+    struct Placement {
+        uint32_t call = 0, first = 0;
+        bool drawn = false;
+    };
+    std::vector<Placement> mPlacements;
+    std::vector<size_t> mMovedScratch;
+    uint64_t mRebuilds = 0, mMoves = 0;
     mutable std::vector<ClipState> mClipScratch;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,4 +244,130 @@ TEST(Bounds, FollowRotationAndScale) {
     b = g->GetComponent<BoxCollider>()->Bounds();
     EXPECT_NEAR(b.center.x, 3.0f, 1e-4f);
     EXPECT_NEAR(b.extents.x, 4.0f, 1e-4f);
+}
+
+// Each change is followed by casts with no frame and no sync call between.
+TEST(Raycast, QueriesSeeEveryKindOfChangeAtOnce) {
+    World w;
+    auto* holder = GameObject::Create("Holder");
+    auto* other = GameObject::Create("Other");
+    other->GetTransform().SetPosition(Vec3(-4, 0, 0));
+    auto* g = Box("Target", {0, 0, 5});
+    auto* box = g->GetComponent<BoxCollider>();
+    g->GetTransform().SetParent(&holder->GetTransform());
+    const Ray atX3{Vec3(3, 0, 0), Vec3(0, 0, 1)};
+    const Ray atXm4{Vec3(-4, 0, 0), Vec3(0, 0, 1)};
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        const Ray* ray;
+        float distance;  // < 0: no hit
+    };
+    const Case cases[] = {
+        {"parent moved", [&] { holder->GetTransform().SetPosition(Vec3(3, 0, 0)); }, &atX3, 4.5f},
+        {"parent turned",
+         [&] { holder->GetTransform().SetEulerAngles(Vec3(0, 90, 0)); },  // now at (8, 0, 0)
+         &atX3, -1},
+        {"parent turned back", [&] { holder->GetTransform().SetEulerAngles(Vec3(0)); }, &atX3,
+         4.5f},
+        {"parent scaled", [&] { holder->GetTransform().SetLocalScale(Vec3(1, 1, 2)); }, &atX3,
+         9.0f},
+        {"resized", [&] { box->Size = Vec3(1, 1, 3); }, &atX3, 7.0f},
+        {"centre moved", [&] { box->Center = Vec3(0, 0, -1); }, &atX3, 5.0f},
+        {"re-parented, local pose kept",
+         [&] { g->GetTransform().SetParent(&other->GetTransform(), false); }, &atXm4, 2.5f},
+        {"disabled", [&] { box->SetEnabled(false); }, &atXm4, -1},
+        {"enabled", [&] { box->SetEnabled(true); }, &atXm4, 2.5f},
+        {"object off", [&] { g->SetActive(false); }, &atXm4, -1},
+        {"object on", [&] { g->SetActive(true); }, &atXm4, 2.5f},
+        {"moved after another reader cleaned the pose",
+         [&] {
+             g->GetTransform().SetLocalPosition(Vec3(0, 0, 6));
+             (void)g->GetTransform().LocalToWorldMatrix();
+             g->GetTransform().SetLocalPosition(Vec3(0, 0, 7));
+         },
+         &atXm4, 4.5f},
+        {"destroyed", [&] { Object::DestroyImmediate(g); }, &atXm4, -1},
+    };
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(kForward, hit));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        const bool any = Physics::Raycast(*c.ray, hit);
+        ASSERT_EQ(any, c.distance >= 0);
+        if (any) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        }
+        EXPECT_EQ(Physics::RaycastAll(*c.ray).size(), any ? 1u : 0u);
+    }
+}
+
+// A random run of moves, turns, scales, resizes and parent changes over a small crowd: after
+// every change the world's answer matches casting each collider on its own.
+TEST(Raycast, WorldAnswersMatchEachColliderAfterRandomChanges) {
+    World w;
+    Random::Seed(11);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 24; ++i) {
+        auto* g = GameObject::Create("O" + std::to_string(i));
+        g->GetTransform().SetPosition(Vec3(Random::Range(-4.0f, 4.0f), Random::Range(-4.0f, 4.0f),
+                                           Random::Range(2.0f, 12.0f)));
+        if (i % 3 == 0) {
+            g->AddComponent<SphereCollider>()->Radius = 0.6f;
+        } else {
+            g->AddComponent<BoxCollider>()->Size = Vec3(1.2f);
+        }
+        objects.push_back(g);
+    }
+    auto pick = [&] { return objects[static_cast<size_t>(Random::Range(0, 24))]; };
+    auto brute = [&](const Ray& ray) {
+        std::vector<std::string> names;
+        std::vector<std::pair<float, std::string>> found;
+        for (GameObject* g : objects) {
+            auto* c = g->GetComponent<Collider>();
+            RaycastHit h;
+            if (g->ActiveInHierarchy() && c->Enabled() && c->Raycast(ray, h))
+                found.emplace_back(h.distance, g->Name());
+        }
+        std::sort(found.begin(), found.end());
+        for (auto& f : found) names.push_back(f.second);
+        return names;
+    };
+    for (int step = 0; step < 400; ++step) {
+        GameObject* g = pick();
+        Transform& t = g->GetTransform();
+        switch (step % 7) {
+            case 0:
+                t.SetPosition(t.Position() + Vec3(Random::Range(-1.0f, 1.0f), 0, 0));
+                break;
+            case 1:
+                t.SetEulerAngles(Vec3(0, Random::Range(0.0f, 90.0f), 0));
+                break;
+            case 2:
+                t.SetLocalScale(Vec3(Random::Range(0.5f, 2.0f)));
+                break;
+            case 3: {
+                GameObject* p = pick();
+                if (p != g && !p->GetTransform().IsChildOf(t)) t.SetParent(&p->GetTransform());
+                break;
+            }
+            case 4:
+                t.SetParent(nullptr);
+                break;
+            case 5:
+                if (auto* b = g->GetComponent<BoxCollider>()) {
+                    b->Size = Vec3(Random::Range(0.5f, 2.0f));
+                } else {
+                    g->GetComponent<SphereCollider>()->Radius = Random::Range(0.3f, 1.0f);
+                }
+                break;
+            default:
+                g->GetComponent<Collider>()->SetEnabled(!g->GetComponent<Collider>()->Enabled());
+        }
+        const Ray ray{Vec3(Random::Range(-4.0f, 4.0f), Random::Range(-4.0f, 4.0f), -2),
+                      Vec3(0, 0, 1)};
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        ASSERT_EQ(Names(Physics::RaycastAll(ray)), brute(ray));
+    }
 }
