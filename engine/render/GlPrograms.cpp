@@ -236,9 +236,8 @@ GLuint Link(const ProgramKey& k) {
         (k.vertexColor ? "1" : "0") + "\n#define ALPHA_TEST " + (k.alphaTest ? "1" : "0") +
         "\n#define TEXTURED " + (k.textured ? "1" : "0") + "\n#define SKINNED " +
         (k.skinned ? "1" : "0") + "\n#define MAX_BONES " + std::to_string(kMaxBones) +
-        "\n#define DIR_LIGHTS " +
-        std::to_string(k.dirLights) + "\n#define POINT_LIGHTS " + std::to_string(k.pointLights) +
-        "\n";
+        "\n#define DIR_LIGHTS " + std::to_string(k.dirLights) + "\n#define POINT_LIGHTS " +
+        std::to_string(k.pointLights) + "\n";
     const GLuint vs = Compile(GL_VERTEX_SHADER, header, kVertex);
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kFragment);
     if (!vs || !fs) {

@@ -39,8 +39,8 @@ inline constexpr int kMaxBones = 64;
 struct GlProgram {
     unsigned name = 0;
     int viewProj = -1, mainST = -1, projector = -1, color = -1, cutoff = -1, clipRange = -1,
-        clipArgs = -1, ambient = -1, ambientSky = -1, ambientGround = -1, lightPos = -1, lightColor = -1, hue = -1,
-        bones = -1;
+        clipArgs = -1, ambient = -1, ambientSky = -1, ambientGround = -1, lightPos = -1,
+        lightColor = -1, hue = -1, bones = -1;
     // The pass whose camera uniforms this program holds; 0 when stale.
     uint64_t passSerial = 0;
 };

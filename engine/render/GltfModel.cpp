@@ -66,9 +66,7 @@ struct GltfReader {
     const tinygltf::Model& m;
     Model& out;
 
-    [[noreturn]] void Fail(const std::string& why) const {
-        throw ModelError("model '" + name + "': " + why);
-    }
+    [[noreturn]] void Fail(const std::string& why) const { throw ModelError(name + ": " + why); }
 
     struct View {
         const uint8_t* data = nullptr;
@@ -269,7 +267,7 @@ struct GltfReader {
                 const tinygltf::Primitive& p = src.primitives[pi];
                 const std::string at = what + " primitive " + std::to_string(pi);
                 if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) {
-                    Log::WarningF("model '{}': {} is not made of triangles; skipped", name, at);
+                    Log::WarningF("{}: {} is not made of triangles; skipped", name, at);
                     continue;
                 }
                 auto attr = [&](const char* key) {
@@ -277,9 +275,9 @@ struct GltfReader {
                     return it == p.attributes.end() ? -1 : it->second;
                 };
                 if (attr("POSITION") < 0) Fail(at + " has no positions");
-                const View pos = Accessor(attr("POSITION"), TINYGLTF_TYPE_VEC3,
-                                          {TINYGLTF_COMPONENT_TYPE_FLOAT}, at + " positions",
-                                          Model::kMaxVertices);
+                const View pos =
+                    Accessor(attr("POSITION"), TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT},
+                             at + " positions", Model::kMaxVertices);
                 const size_t base = mesh.vertices.size();
                 const size_t n = pos.count;
                 if (base + n > Model::kMaxVertices) Fail(what + " has too many vertices");
@@ -297,20 +295,22 @@ struct GltfReader {
                                              {TINYGLTF_COMPONENT_TYPE_FLOAT}, at + " normals");
                     sameCount(nv, "normals");
                     for (size_t i = 0; i < n; ++i)
-                        mesh.normals.push_back(Mirror(Vec3(nv.Get(i, 0), nv.Get(i, 1), nv.Get(i, 2))));
+                        mesh.normals.push_back(
+                            Mirror(Vec3(nv.Get(i, 0), nv.Get(i, 1), nv.Get(i, 2))));
                 } else {
                     anyNormals = false;
                     mesh.normals.resize(base + n, Vec3(0, 1, 0));
                 }
                 if (attr("TEXCOORD_0") >= 0) {
-                    const View uv = Accessor(attr("TEXCOORD_0"), TINYGLTF_TYPE_VEC2,
-                                             {TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
-                                             at + " texture coordinates");
+                    const View uv = Accessor(
+                        attr("TEXCOORD_0"), TINYGLTF_TYPE_VEC2,
+                        {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                        at + " texture coordinates");
                     sameCount(uv, "texture coordinates");
                     // glTF's texture rows run top-down; ours bottom-up.
-                    for (size_t i = 0; i < n; ++i) mesh.uv.emplace_back(uv.Get(i, 0), 1 - uv.Get(i, 1));
+                    for (size_t i = 0; i < n; ++i)
+                        mesh.uv.emplace_back(uv.Get(i, 0), 1 - uv.Get(i, 1));
                 } else {
                     mesh.uv.resize(base + n, Vec2(0));
                 }
@@ -318,15 +318,16 @@ struct GltfReader {
                     const int idx = attr("COLOR_0");
                     const bool rgba = idx < int(m.accessors.size()) &&
                                       m.accessors[size_t(idx)].type == TINYGLTF_TYPE_VEC4;
-                    const View c = Accessor(idx, rgba ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
-                                            {TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
-                                            at + " colours");
+                    const View c = Accessor(
+                        idx, rgba ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
+                        {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                        at + " colours");
                     sameCount(c, "colours");
                     for (size_t i = 0; i < n; ++i)
-                        mesh.colors.push_back({SrgbFromLinear(c.Get(i, 0)), SrgbFromLinear(c.Get(i, 1)),
-                                               SrgbFromLinear(c.Get(i, 2)), rgba ? c.Get(i, 3) : 1.0f});
+                        mesh.colors.push_back(
+                            {SrgbFromLinear(c.Get(i, 0)), SrgbFromLinear(c.Get(i, 1)),
+                             SrgbFromLinear(c.Get(i, 2)), rgba ? c.Get(i, 3) : 1.0f});
                 } else if (anyColors) {
                     mesh.colors.resize(base + n, Color::White());
                 }
@@ -335,11 +336,11 @@ struct GltfReader {
                                             {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
                                             at + " bone numbers");
-                    const View w = Accessor(attr("WEIGHTS_0"), TINYGLTF_TYPE_VEC4,
-                                            {TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
-                                            at + " bone weights");
+                    const View w = Accessor(
+                        attr("WEIGHTS_0"), TINYGLTF_TYPE_VEC4,
+                        {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                        at + " bone weights");
                     sameCount(j, "bone numbers");
                     sameCount(w, "bone weights");
                     for (size_t i = 0; i < n; ++i) {
@@ -372,13 +373,16 @@ struct GltfReader {
                     tris.reserve(iv.count);
                     for (size_t i = 0; i < iv.count; ++i) {
                         const uint32_t k = iv.Index(i);
-                        if (k >= n) Fail(at + ": index " + std::to_string(k) + " past the vertices");
+                        if (k >= n)
+                            Fail(at + ": index " + std::to_string(k) + " past the vertices");
                         tris.push_back(uint32_t(base) + k);
                     }
                 } else {
                     for (size_t i = 0; i < n; ++i) tris.push_back(uint32_t(base + i));
                 }
                 tris.resize(tris.size() / 3 * 3);
+                // Mirrored, the file's counter-clockwise fronts must turn clockwise, ours.
+                for (size_t i = 0; i < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
                 const uint32_t start = uint32_t(mesh.triangles.size());
                 mesh.triangles.insert(mesh.triangles.end(), tris.begin(), tris.end());
                 mesh.subMeshes.push_back({start, uint32_t(tris.size())});
@@ -389,8 +393,7 @@ struct GltfReader {
             }
             if (anyColors)
                 for (auto& mat : g.materials)
-                    if (mat->Name != "Default")
-                        mat = VertexColored(*mat);
+                    if (mat->Name != "Default") mat = VertexColored(*mat);
             if (!anyNormals) mesh.RecalculateNormals();
             if (mesh.subMeshes.size() == 1) mesh.subMeshes.clear();
             mesh.MarkChanged();
@@ -420,7 +423,8 @@ struct GltfReader {
         parent.assign(count, -1);
         for (size_t i = 0; i < count; ++i)
             for (int c : m.nodes[i].children) {
-                if (c < 0 || size_t(c) >= count) Fail("node " + std::to_string(i) + " has a missing child");
+                if (c < 0 || size_t(c) >= count)
+                    Fail("node " + std::to_string(i) + " has a missing child");
                 if (parent[size_t(c)] != -1 || size_t(c) == i)
                     Fail("node " + std::to_string(c) + " has more than one parent");
                 parent[size_t(c)] = int(i);
@@ -547,7 +551,8 @@ struct GltfReader {
             if (!inScene[i]) continue;
             const tinygltf::Node& src = m.nodes[i];
             if (src.mesh < 0) continue;
-            if (size_t(src.mesh) >= geometry.size()) Fail("node '" + src.name + "' has a missing mesh");
+            if (size_t(src.mesh) >= geometry.size())
+                Fail("node '" + src.name + "' has a missing mesh");
             if (src.skin >= 0 && size_t(src.skin) >= out.mSkins.size())
                 Fail("node '" + src.name + "' has a missing skin");
             const Geometry& g = geometry[size_t(src.mesh)];
@@ -592,19 +597,23 @@ struct GltfReader {
                 int width = 0;
                 const char* prop = nullptr;
                 int type = 0;
-                if (ch.target_path == "translation") width = 3, prop = "localPosition.", type = TINYGLTF_TYPE_VEC3;
-                else if (ch.target_path == "rotation") width = 4, prop = "localRotation.", type = TINYGLTF_TYPE_VEC4;
-                else if (ch.target_path == "scale") width = 3, prop = "localScale.", type = TINYGLTF_TYPE_VEC3;
-                else continue;  // morph weights: not drawn
+                if (ch.target_path == "translation")
+                    width = 3, prop = "localPosition.", type = TINYGLTF_TYPE_VEC3;
+                else if (ch.target_path == "rotation")
+                    width = 4, prop = "localRotation.", type = TINYGLTF_TYPE_VEC4;
+                else if (ch.target_path == "scale")
+                    width = 3, prop = "localScale.", type = TINYGLTF_TYPE_VEC3;
+                else
+                    continue;  // morph weights: not drawn
                 const bool cubic = s.interpolation == "CUBICSPLINE";
                 const bool step = s.interpolation == "STEP";
                 const View times = Accessor(s.input, TINYGLTF_TYPE_SCALAR,
                                             {TINYGLTF_COMPONENT_TYPE_FLOAT}, what + " times");
-                const View values = Accessor(s.output, type,
-                                             {TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                              TINYGLTF_COMPONENT_TYPE_BYTE,
-                                              TINYGLTF_COMPONENT_TYPE_SHORT},
-                                             what + " values");
+                const View values =
+                    Accessor(s.output, type,
+                             {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_BYTE,
+                              TINYGLTF_COMPONENT_TYPE_SHORT},
+                             what + " values");
                 const size_t keys = times.count;
                 if (values.count != keys * (cubic ? 3 : 1))
                     Fail(what + ": times and values differ in count");
@@ -622,8 +631,10 @@ struct GltfReader {
                         v[c] = values.Get(i, c);
                         if (!std::isfinite(v[c])) Fail(what + ": a value is not a number");
                     }
-                    if (width == 4) v = {v.x, -v.y, -v.z, v.w};
-                    else if (ch.target_path == "translation") v.x = -v.x;
+                    if (width == 4)
+                        v = {v.x, -v.y, -v.z, v.w};
+                    else if (ch.target_path == "translation")
+                        v.x = -v.x;
                     return v;
                 };
                 std::vector<Vec4> val(keys), in(keys), outT(keys);
@@ -635,7 +646,8 @@ struct GltfReader {
                     } else {
                         val[k] = sample(k);
                         // Rotations the short way from key to key.
-                        if (width == 4 && k > 0 && glm::dot(val[k], val[k - 1]) < 0) val[k] = -val[k];
+                        if (width == 4 && k > 0 && glm::dot(val[k], val[k - 1]) < 0)
+                            val[k] = -val[k];
                     }
                 }
                 const std::string path = out.mNodes[size_t(ch.target_node)].path;
@@ -656,7 +668,8 @@ struct GltfReader {
                             pairs.emplace_back(t[k + 1] - std::min(1e-4f, (t[k + 1] - t[k]) / 2),
                                                val[k][c]);
                     }
-                    clip->SetCurve(path, std::string(prop) + kAxes[c], AnimationCurve::Linear(pairs));
+                    clip->SetCurve(path, std::string(prop) + kAxes[c],
+                                   AnimationCurve::Linear(pairs));
                 }
             }
             clip->SetLength(length);
@@ -703,8 +716,9 @@ namespace {
 
 // The container and the JSON's counts and file references, checked before the parser
 // sees them.
-void CheckContainer(std::span<const uint8_t> b, const std::string& name, const std::string& folder) {
-    auto fail = [&](const std::string& why) { throw ModelError("model '" + name + "': " + why); };
+void CheckContainer(std::span<const uint8_t> b, const std::string& name,
+                    const std::string& folder) {
+    auto fail = [&](const std::string& why) { throw ModelError(name + ": " + why); };
     if (b.size() > Model::kMaxFileBytes) fail("the file is too large");
     if (b.size() < 20) fail("the file is truncated");
     if (ReadU32(b.data()) != kGlbMagic) fail("not a binary glTF file");
@@ -722,8 +736,8 @@ void CheckContainer(std::span<const uint8_t> b, const std::string& name, const s
         if (ReadU32(b.data() + at + 4) != kChunkBin) fail("the second chunk is not binary data");
         if (binLength > length - at - 8) fail("the file is truncated");
     }
-    const auto json = nlohmann::json::parse(b.begin() + 20, b.begin() + 20 + jsonLength, nullptr,
-                                            false);
+    const auto json =
+        nlohmann::json::parse(b.begin() + 20, b.begin() + 20 + jsonLength, nullptr, false);
     if (json.is_discarded() || !json.is_object()) fail("its JSON is damaged");
     for (const char* key : {"accessors", "bufferViews", "buffers", "images", "meshes", "nodes",
                             "materials", "textures", "skins", "animations", "scenes", "samplers"}) {
@@ -741,7 +755,8 @@ void CheckContainer(std::span<const uint8_t> b, const std::string& name, const s
             if (!entry["uri"].is_string()) fail("a uri is not text");
             const std::string& uri = entry["uri"].get_ref<const std::string&>();
             if (uri.rfind("data:", 0) == 0) {
-                if (uri.size() > Model::kMaxDataUriBytes * 4 / 3 + 64) fail("embedded data is too large");
+                if (uri.size() > Model::kMaxDataUriBytes * 4 / 3 + 64)
+                    fail("embedded data is too large");
                 continue;
             }
             std::string why;
@@ -770,7 +785,8 @@ std::string FsExpand(const std::string& file, void*) {
     return file;  // never expanded: names are plain relative paths
 }
 
-bool FsRead(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* user) {
+bool FsRead(std::vector<unsigned char>* out, std::string* err, const std::string& file,
+            void* user) {
     auto* ctx = static_cast<FsContext*>(user);
     if (ctx->folder.empty() || !Resources::IsSafePath(ctx->folder + "/" + file)) {
         if (err) *err = "file '" + file + "' is not allowed";
@@ -830,7 +846,7 @@ std::shared_ptr<Model> Model::Parse(std::span<const uint8_t> bytes, const std::s
     std::string err, warn;
     if (!loader.LoadBinaryFromMemory(&gm, &err, &warn, bytes.data(), unsigned(bytes.size()), "")) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-        throw ModelError("model '" + name + "': " + (err.empty() ? "cannot be read" : err));
+        throw ModelError(name + ": " + (err.empty() ? "cannot be read" : err));
     }
     auto model = std::make_shared<Model>();
     model->mName = name.substr(name.find_last_of('/') + 1);
@@ -849,12 +865,12 @@ std::shared_ptr<Model> Model::ParseFile(const std::filesystem::path& file, const
                                         const std::string& folder) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw ModelError("model '" + name + "': cannot read '" + file.string() + "'");
-    if (size > kMaxFileBytes) throw ModelError("model '" + name + "': the file is too large");
+    if (ec) throw ModelError(name + ": cannot read '" + file.string() + "'");
+    if (size > kMaxFileBytes) throw ModelError(name + ": the file is too large");
     std::vector<uint8_t> bytes(size);
     std::ifstream in(file, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
-        throw ModelError("model '" + name + "': cannot read '" + file.string() + "'");
+        throw ModelError(name + ": cannot read '" + file.string() + "'");
     return Parse(bytes, name, folder);
 }
 
@@ -875,8 +891,7 @@ void Model::Build(GameObject& root) const {
         t.SetLocalRotation(n.rotation);
         t.SetLocalScale(n.scale);
         objects[size_t(i)] = g;
-        for (auto c = n.children.rbegin(); c != n.children.rend(); ++c)
-            stack.emplace_back(*c, &t);
+        for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) stack.emplace_back(*c, &t);
     }
     for (size_t i = 0; i < mNodes.size(); ++i) {
         const Node& n = mNodes[i];
@@ -886,7 +901,8 @@ void Model::Build(GameObject& root) const {
             auto* r = objects[i]->AddComponent<SkinnedMeshRenderer>();
             r->SetSharedMesh(e.mesh);
             std::vector<Ref<Transform>> bones;
-            for (int j : mSkins[size_t(n.skin)].joints) bones.emplace_back(&objects[size_t(j)]->GetTransform());
+            for (int j : mSkins[size_t(n.skin)].joints)
+                bones.emplace_back(&objects[size_t(j)]->GetTransform());
             r->SetBones(std::move(bones));
             r->SetSharedMaterials(e.materials);
         } else {

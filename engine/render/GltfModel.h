@@ -3,7 +3,7 @@
 // assets/resources/Entities/Puppy/Dog.glb: its node tree (names and poses), meshes with
 // base-colour materials and textures, skins (four bones a vertex, posed on the GPU) and
 // animation clips for the clip player. glTF's right-handed space is mirrored along X into
-// ours, so a model keeps facing +Z.
+// ours, so a model keeps facing +Z and looks from every side as it does in the file.
 //
 // Files come from outside, so everything is checked before anything is built: sizes and
 // counts are bounded, every accessor lies inside its buffer, indices and bone numbers are
@@ -54,7 +54,7 @@ public:
         std::vector<int> children;
     };
     struct MeshEntry {
-        std::shared_ptr<engine::Mesh> mesh;  // skinned when it has bind poses
+        std::shared_ptr<engine::Mesh> mesh;                // skinned when it has bind poses
         std::vector<std::shared_ptr<Material>> materials;  // one per sub-mesh
     };
     struct Skin {

@@ -105,9 +105,9 @@ struct Registry {
         // Models: lit, optionally blended or cut out, double sided, vertex coloured.
         ShaderState litCutout = cutout;
         litCutout.model = ShaderModel::Lit;
-        for (const auto& [base, state] : {std::pair{"Model/Lit", lit},
-                                          std::pair{"Model/Transparent", litAlpha},
-                                          std::pair{"Model/Cutout", litCutout}})
+        for (const auto& [base, state] :
+             {std::pair{"Model/Lit", lit}, std::pair{"Model/Transparent", litAlpha},
+              std::pair{"Model/Cutout", litCutout}})
             for (const bool twoSided : {false, true})
                 for (const bool tinted : {false, true}) {
                     ShaderState s = state;

@@ -33,8 +33,10 @@ void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<engine::Mesh> mesh) {
     }
     mBoneBounds.resize(bones);
     for (size_t b = 0; b < bones; ++b)
-        if (lo[b].x <= hi[b].x) mBoneBounds[b] = engine::Bounds::FromMinMax(lo[b], hi[b]);
-        else mBoneBounds[b] = {Vec3(0), Vec3(-1)};  // moves nothing
+        if (lo[b].x <= hi[b].x)
+            mBoneBounds[b] = engine::Bounds::FromMinMax(lo[b], hi[b]);
+        else
+            mBoneBounds[b] = {Vec3(0), Vec3(-1)};  // moves nothing
 }
 
 void SkinnedMeshRenderer::SetBones(std::vector<Ref<Transform>> bones) {

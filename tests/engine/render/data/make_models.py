@@ -149,6 +149,11 @@ def stick():
     g.j["animations"].append({"name": "Hop", "samplers": [{"input": t3, "output": hop,
                                                             "interpolation": "STEP"}],
                               "channels": [{"sampler": 0, "target": {"node": lower, "path": "translation"}}]})
+    # "Straight": Upper held straight, for fading out of a bend.
+    t4 = g.accessor([0.0, 1.0], "SCALAR")
+    straight = g.accessor([[0, 0, 0, 1], [0, 0, 0, 1]], "VEC4")
+    g.j["animations"].append({"name": "Straight", "samplers": [{"input": t4, "output": straight}],
+                              "channels": [{"sampler": 0, "target": {"node": upper, "path": "rotation"}}]})
     g.save(os.path.join(HERE, "SkinnedStick.glb"))
 
 
