@@ -72,7 +72,7 @@ constexpr int kMaxEventsPerStep = 64;
 
 // A property the player writes, with what this frame's states add to it.
 struct Animation::Channel {
-    enum Kind { Position, Euler, Scale, Custom };
+    enum Kind { Position, Euler, Scale, Rotation, Custom };
     Kind kind = Custom;
     int axis = 0;
     Ref<Transform> transform;
@@ -80,6 +80,11 @@ struct Animation::Channel {
     bool bound = false;
     float sum = 0;
     float weight = 0;
+    // Rotation: one channel for the four parts of a quaternion. Each state's sample is
+    // gathered whole, turned to the same side as the sum, then added by weight.
+    Vec4 sample{0};
+    Vec4 quatSum{0};
+    uint64_t sampleStamp = 0;
 };
 
 // ---- states ----
@@ -428,7 +433,8 @@ void Animation::CollectEvents(AnimationState& s, float from, float to, WrapMode 
 // ---- sampling ----
 
 int Animation::ChannelFor(const std::string& path, const std::string& property) {
-    const std::string key = path + '\n' + property;
+    const bool rotation = property.rfind("localRotation.", 0) == 0;
+    const std::string key = path + '\n' + (rotation ? std::string("localRotation") : property);
     if (auto it = mChannelIndex.find(key); it != mChannelIndex.end()) return it->second;
     auto c = std::make_unique<Channel>();
     Transform* t = path.empty() ? &GetTransform() : GetTransform().Find(path);
@@ -439,6 +445,7 @@ int Animation::ChannelFor(const std::string& path, const std::string& property) 
         c->transform = t;
         c->kind = property.rfind("localPosition", 0) == 0 ? Channel::Position
                   : property.rfind("localScale", 0) == 0  ? Channel::Scale
+                  : rotation                              ? Channel::Rotation
                                                           : Channel::Euler;
         c->axis = property.back() - 'x';
         c->bound = true;
@@ -489,17 +496,44 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
         left -= sum * scale;
     }
 
-    for (auto& c : mChannelList) c->sum = c->weight = 0;
+    auto asVec = [](const Quat& q) { return Vec4(q.x, q.y, q.z, q.w); };
+    for (auto& c : mChannelList) c->sum = c->weight = 0, c->quatSum = Vec4(0);
+    std::vector<Channel*> rotations;
     for (size_t i = 0; i < sampled.size(); ++i) {
         AnimationState& s = *sampled[i].state;
         Bind(s);
         if (share[i] <= 0) continue;
         const auto& curves = s.mClip->Curves();
+        const uint64_t stamp = ++mSampleStamp;
+        rotations.clear();
         for (size_t k = 0; k < curves.size(); ++k) {
             Channel& c = *mChannelList[s.mChannels[k]];
             if (!c.bound) continue;
-            c.sum += curves[k].curve.Evaluate(sampled[i].time) * share[i];
+            const float value = curves[k].curve.Evaluate(sampled[i].time);
+            if (c.kind == Channel::Rotation) {
+                if (c.sampleStamp != stamp) {
+                    // Parts the clip leaves out keep the transform's own.
+                    c.sampleStamp = stamp;
+                    c.sample = c.transform ? asVec(c.transform->LocalRotation()) : Vec4(0, 0, 0, 1);
+                    rotations.push_back(&c);
+                }
+                const char axis = curves[k].property.back();
+                c.sample[axis == 'w' ? 3 : axis - 'x'] = value;
+                continue;
+            }
+            c.sum += value * share[i];
             c.weight += share[i];
+        }
+        for (Channel* c : rotations) {
+            const float len = glm::length(c->sample);
+            if (len <= 1e-12f) continue;
+            Vec4 q = c->sample / len;
+            const Vec4 ref = glm::dot(c->quatSum, c->quatSum) > 0
+                                 ? c->quatSum
+                                 : (c->transform ? asVec(c->transform->LocalRotation()) : q);
+            if (glm::dot(q, ref) < 0) q = -q;
+            c->quatSum += q * share[i];
+            c->weight += share[i];
         }
     }
 
@@ -507,6 +541,8 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
     struct Pose {
         Vec3 v[3];
         bool touched[3] = {false, false, false};
+        Quat rotation{1, 0, 0, 0};
+        bool rotated = false;
     };
     std::map<Transform*, Pose> poses;
     for (auto& cp : mChannelList) {
@@ -533,6 +569,23 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
                     ? cached->second.second
                     : t->LocalEulerAngles();
         }
+        if (c.kind == Channel::Rotation) {
+            Vec4 q = c.quatSum;
+            if (c.weight < 1) {
+                Vec4 rest = asVec(t->LocalRotation());
+                if (glm::dot(rest, q) < 0) rest = -rest;
+                q += rest * (1 - c.weight);
+            } else {
+                q /= c.weight;
+            }
+            const float len = glm::length(q);
+            if (len > 1e-12f) {
+                q /= len;
+                p.rotation = Quat(q.w, q.x, q.y, q.z);
+                p.rotated = true;
+            }
+            continue;
+        }
         float& slot = p.v[c.kind][c.axis];
         if (c.weight >= 1) {
             slot = c.sum / c.weight;
@@ -549,6 +602,7 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
     }
     for (auto& [t, p] : poses) {
         if (p.touched[Channel::Position]) t->SetLocalPosition(p.v[Channel::Position]);
+        if (p.rotated) t->SetLocalRotation(p.rotation);
         if (p.touched[Channel::Euler]) {
             t->SetLocalEulerAngles(p.v[Channel::Euler]);
             mEulerCache[t] = {t->LocalRotation(), p.v[Channel::Euler]};

@@ -148,6 +148,7 @@ private:
     std::vector<std::unique_ptr<Channel>> mChannelList;
     std::unordered_map<std::string, int> mChannelIndex;
     std::unordered_map<const Transform*, std::pair<Quat, Vec3>> mEulerCache;
+    uint64_t mSampleStamp = 0;
 };
 
 }  // namespace engine

@@ -144,10 +144,12 @@ void AnimationClip::AddEvent(AnimationEvent event) {
 }
 
 bool AnimationClip::IsTransformProperty(std::string_view p) {
-    for (std::string_view group : {"localPosition.", "localEulerAngles.", "localScale."}) {
+    for (std::string_view group :
+         {"localPosition.", "localEulerAngles.", "localScale.", "localRotation."}) {
         if (p.size() == group.size() + 1 && p.substr(0, group.size()) == group) {
             const char axis = p.back();
-            return axis == 'x' || axis == 'y' || axis == 'z';
+            return axis == 'x' || axis == 'y' || axis == 'z' ||
+                   (axis == 'w' && group == "localRotation.");
         }
     }
     return false;

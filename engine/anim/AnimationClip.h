@@ -21,7 +21,8 @@
 // Keys are [time, value] with tangents made from the neighbours (straight lines, or with
 // "smooth": true a curve through the keys, flat at the ends), or [time, value, inTangent,
 // outTangent] with explicit slopes. Times are non-negative and strictly increasing.
-// Properties: localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z, and any
+// Properties: localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z,
+// localRotation.x|y|z|w (a quaternion, renormalised after sampling: models' clips), and any
 // property whose prefix another module binds ("material.NAME.r|g|b|a|x|y|z|w",
 // "material.NAME" for a float, bound by the renderer).
 #include <functional>

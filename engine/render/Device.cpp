@@ -28,6 +28,7 @@ struct StateCache {
     uint64_t materialVersion = 0;
     unsigned texture = ~0u;
     bool projector = false;
+    bool skinned = false;
 };
 
 // One instanced draw: `count` instances from `first` in the instance buffer.
@@ -52,6 +53,8 @@ struct Device {
     // The pass's lights that reach what is drawn now, and how many of them of each kind.
     LightSet allLights = 0, activeLights = 0;
     int dirLights = 0, pointLights = 0;
+    // The mesh drawn now is skinned: programs pose it by its bone palette.
+    bool skinned = false;
     uint64_t passSerial = 1;
     StateCache cache;
     GLuint immVao = 0, immVbo = 0, instanceVbo = 0;
@@ -181,6 +184,11 @@ void SyncPass(GlProgram& p) {
     const PassState& pass = d.pass;
     SetMatrix(p.viewProj, pass.proj * pass.view);
     if (p.ambient >= 0) glUniform3f(p.ambient, pass.ambient.x, pass.ambient.y, pass.ambient.z);
+    if (p.ambientSky >= 0) {
+        glUniform3f(p.ambientSky, pass.ambientSky.x, pass.ambientSky.y, pass.ambientSky.z);
+        glUniform3f(p.ambientGround, pass.ambientGround.x, pass.ambientGround.y,
+                    pass.ambientGround.z);
+    }
     if (p.lightPos < 0) return;  // unlit, or no lights
     GLint slot = 0;
     for (size_t i = 0; i < pass.lights.size(); ++i) {
@@ -213,7 +221,8 @@ GlProgram* ApplyMaterial(const Material& m, bool projector, const Texture* overr
     const ShaderState& s = m.Shader()->State();
     ApplyState(s, projector);
     if (!overrideTex && d.cache.program && d.cache.material == &m &&
-        d.cache.materialVersion == m.Version() && d.cache.projector == projector)
+        d.cache.materialVersion == m.Version() && d.cache.projector == projector &&
+        d.cache.skinned == d.skinned)
         return d.cache.program;
     const Texture* tex = overrideTex;
     if (!tex && projector) tex = m.GetTexture("_ShadowTex").get();
@@ -227,6 +236,7 @@ GlProgram* ApplyMaterial(const Material& m, bool projector, const Texture* overr
     key.textured = tex != nullptr;
     key.dirLights = d.dirLights;
     key.pointLights = d.pointLights;
+    key.skinned = d.skinned;
     GlProgram* prog = d.programs.Get(key);
     if (!prog) return nullptr;
     if (d.cache.program != prog) {
@@ -237,6 +247,7 @@ GlProgram* ApplyMaterial(const Material& m, bool projector, const Texture* overr
     d.cache.material = overrideTex ? nullptr : &m;
     d.cache.materialVersion = m.Version();
     d.cache.projector = projector;
+    d.cache.skinned = d.skinned;
     Color c = m.Color();
     if (!m.Vectors().empty()) {
         // Particle shaders tint with _TintColor (at half strength, as their art expects).
@@ -317,6 +328,7 @@ void UploadMesh(const Mesh& mesh) {
     } else {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), mesh.triangles.data());
     }
+    if (mesh.HasSkin()) UploadSkin(mesh);
     g.version = mesh.Version();
 }
 
@@ -380,6 +392,7 @@ void ReleaseMesh(Mesh::Gpu& g) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
+        ReleaseSkin(g.skinVbo);
     }
     g = {};
 }
@@ -443,8 +456,10 @@ void DrawList(std::span<const DrawItem> items, const Mat4* projector) {
     for (const Run& r : d.runs) {
         UploadMesh(*r.mesh);
         UseLights(r.lights);
+        d.skinned = r.mesh->HasSkin();
         GlProgram* prog = ApplyMaterial(*r.material, projector != nullptr, nullptr, false);
         if (!prog) continue;
+        if (d.skinned) SetBones(*prog, *r.mesh);
         if (projector) SetMatrix(prog->projector, *projector);
         glBindVertexArray(r.mesh->GpuState().vao);
         PointInstanceAttribs(r.first);
@@ -481,6 +496,7 @@ void DrawImmediate(const std::vector<ImmVertex>& verts, GLMode mode, const Mat4&
     const Material& m = material ? *material : *kDefault;
     if (!m.Shader()) return;
     UseLights(kAllLights);
+    d.skinned = false;
     GlProgram* prog = ApplyMaterial(m, false, texture, true);
     if (!prog) return;
     // Immediate geometry is wound whichever way the caller likes.

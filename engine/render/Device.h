@@ -38,7 +38,8 @@ inline constexpr LightSet kAllLights = (1u << kMaxLights) - 1;
 struct PassState {
     Mat4 view{1}, proj{1};
     Vec3 eye{0};
-    Vec3 ambient{0.2f};
+    Vec3 ambient{0.2f};  // at the horizon
+    Vec3 ambientSky{0.2f}, ambientGround{0.2f};
     std::vector<LightData> lights;  // directional ones first, at most kMaxLights
 };
 void BeginPass(const PassState& pass);

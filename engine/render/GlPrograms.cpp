@@ -1,10 +1,13 @@
 #include "engine/render/GlPrograms.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlHeaders.h"
+#include "engine/render/Mesh.h"
 
 namespace engine::detail {
 
@@ -19,6 +22,12 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
+#if SKINNED
+layout(location = 8) in vec4 aWeights;
+layout(location = 9) in vec4 aJoints;
+// Rows of each bone's 3x4 matrix.
+uniform vec4 uBones[MAX_BONES * 3];
+#endif
 // Only what the fragment side reads: every interpolant costs set-up per triangle.
 #if LIT
 out vec3 vWorld;
@@ -38,13 +47,32 @@ uniform mat4 uProjector;
 out vec4 vProj;
 #endif
 void main() {
-    vec4 w = aModel * vec4(aPos, 1.0);
+#if SKINNED
+    ivec4 j = ivec4(aJoints + 0.5) * 3;
+    vec4 r0 = uBones[j.x] * aWeights.x + uBones[j.y] * aWeights.y + uBones[j.z] * aWeights.z +
+              uBones[j.w] * aWeights.w;
+    vec4 r1 = uBones[j.x + 1] * aWeights.x + uBones[j.y + 1] * aWeights.y +
+              uBones[j.z + 1] * aWeights.z + uBones[j.w + 1] * aWeights.w;
+    vec4 r2 = uBones[j.x + 2] * aWeights.x + uBones[j.y + 2] * aWeights.y +
+              uBones[j.z + 2] * aWeights.z + uBones[j.w + 2] * aWeights.w;
+    vec4 lp = vec4(aPos, 1.0);
+    vec3 pos = vec3(dot(r0, lp), dot(r1, lp), dot(r2, lp));
+#if LIT
+    vec3 nrm = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
+#endif
+#else
+    vec3 pos = aPos;
+#if LIT
+    vec3 nrm = aNormal;
+#endif
+#endif
+    vec4 w = aModel * vec4(pos, 1.0);
 #if LIT
     vWorld = w.xyz;
     // Inverse transpose up to scale: the cofactors, signed so mirroring keeps normals out.
     mat3 m = mat3(aModel);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cof * aNormal * sign(dot(m[0], cof[0]));
+    vNormal = cof * nrm * sign(dot(m[0], cof[0]));
 #endif
 #if TEXTURED && MODEL != 4
     vUv = aUv * uMainST.xy + uMainST.zw;
@@ -85,7 +113,9 @@ out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform float uCutoff;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;  // at the horizon
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 uniform vec4 uLightPos[4];
 uniform vec4 uLightColor[4];
 uniform float uHue;
@@ -108,7 +138,9 @@ vec3 HsvToRgb(vec3 c) {
 // Directional lights come first in the arrays, then point lights; the counts are fixed
 // per program so the loops unroll.
 vec3 Lighting(vec3 n, vec3 p) {
-    vec3 sum = uAmbient;
+    // Hemisphere ambient: round shapes shade from the sky above to the ground below
+    // instead of going flat where the sun does not reach.
+    vec3 sum = mix(uAmbient, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
 #if DIR_LIGHTS > 0
     for (int i = 0; i < DIR_LIGHTS; ++i)
         sum += uLightColor[i].rgb * max(dot(n, uLightPos[i].xyz), 0.0);
@@ -202,9 +234,10 @@ GLuint Link(const ProgramKey& k) {
         (lit ? "1" : "0") + "\n#define CLIPS " + std::to_string(k.clipRects) +
         "\n#define SOFT_CLIP " + (k.softClip ? "1" : "0") + "\n#define VERTEX_COLOR " +
         (k.vertexColor ? "1" : "0") + "\n#define ALPHA_TEST " + (k.alphaTest ? "1" : "0") +
-        "\n#define TEXTURED " + (k.textured ? "1" : "0") + "\n#define DIR_LIGHTS " +
-        std::to_string(k.dirLights) + "\n#define POINT_LIGHTS " + std::to_string(k.pointLights) +
-        "\n";
+        "\n#define TEXTURED " + (k.textured ? "1" : "0") + "\n#define SKINNED " +
+        (k.skinned ? "1" : "0") + "\n#define MAX_BONES " + std::to_string(kMaxBones) +
+        "\n#define DIR_LIGHTS " + std::to_string(k.dirLights) + "\n#define POINT_LIGHTS " +
+        std::to_string(k.pointLights) + "\n";
     const GLuint vs = Compile(GL_VERTEX_SHADER, header, kVertex);
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kFragment);
     if (!vs || !fs) {
@@ -239,6 +272,7 @@ uint32_t ProgramCache::Index(const ProgramKey& k) {
     i = i * 2 + (k.vertexColor ? 1 : 0);
     i = i * 2 + (k.alphaTest ? 1 : 0);
     i = i * 2 + (k.textured ? 1 : 0);
+    i = i * 2 + (k.skinned ? 1 : 0);
     i = i * 5 + uint32_t(std::clamp(k.dirLights, 0, 4));
     i = i * 5 + uint32_t(std::clamp(k.pointLights, 0, 4));
     return i;
@@ -267,12 +301,56 @@ GlProgram* ProgramCache::Get(const ProgramKey& key) {
     g.clipRange = loc("uClipRange");
     g.clipArgs = loc("uClipArgs");
     g.ambient = loc("uAmbient");
+    g.ambientSky = loc("uAmbientSky");
+    g.ambientGround = loc("uAmbientGround");
+    g.bones = loc("uBones");
     g.lightPos = loc("uLightPos");
     g.lightColor = loc("uLightColor");
     g.hue = loc("uHue");
     glUseProgram(p);
     glUniform1i(loc("uTex"), 0);
     return &g;
+}
+
+void UploadSkin(const Mesh& mesh) {
+    Mesh::Gpu& g = mesh.GpuState();
+    if (!g.skinVbo) glGenBuffers(1, &g.skinVbo);
+    struct SkinVertex {
+        float weights[4];
+        uint8_t bones[4];
+    };
+    std::vector<SkinVertex> v(mesh.vertices.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vec4 w = i < mesh.boneWeights.size() ? mesh.boneWeights[i] : Vec4(1, 0, 0, 0);
+        const glm::u8vec4 b = i < mesh.boneIndices.size() ? mesh.boneIndices[i] : glm::u8vec4(0);
+        v[i] = {{w.x, w.y, w.z, w.w}, {b.x, b.y, b.z, b.w}};
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(SkinVertex)), v.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kBoneWeightAttrib);
+    glVertexAttribPointer(kBoneWeightAttrib, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                          reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+    glEnableVertexAttribArray(kBoneIndexAttrib);
+    glVertexAttribPointer(kBoneIndexAttrib, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex),
+                          reinterpret_cast<void*>(offsetof(SkinVertex, bones)));
+}
+
+void ReleaseSkin(unsigned& buffer) {
+    if (buffer) glDeleteBuffers(1, &buffer);
+    buffer = 0;
+}
+
+void SetBones(const GlProgram& p, const Mesh& mesh) {
+    if (p.bones < 0) return;
+    const size_t count = std::min<size_t>(mesh.bindPoses.size(), size_t(kMaxBones));
+    thread_local std::vector<Vec4> rows;
+    rows.resize(count * 3);
+    for (size_t b = 0; b < count; ++b) {
+        const Mat4 m = b < mesh.skinMatrices.size() ? mesh.skinMatrices[b] : Mat4(1);
+        for (int r = 0; r < 3; ++r) rows[b * 3 + size_t(r)] = {m[0][r], m[1][r], m[2][r], m[3][r]};
+    }
+    if (!rows.empty()) glUniform4fv(p.bones, GLsizei(rows.size()), &rows[0].x);
 }
 
 void ProgramCache::Release() {

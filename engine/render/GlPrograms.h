@@ -7,6 +7,10 @@
 
 #include "engine/render/Shader.h"
 
+namespace engine {
+class Mesh;
+}
+
 namespace engine::detail {
 
 struct ProgramKey {
@@ -18,6 +22,8 @@ struct ProgramKey {
     bool textured = true;  // false: the material has no texture, so skip sampling white
     // Lit kinds only: how many of the pass's lights are directional, then point lights.
     int dirLights = 0, pointLights = 0;
+    // The mesh carries bone weights: vertices are posed by the bone palette.
+    bool skinned = false;
 };
 
 // Per-object data streamed as instance attributes: the model matrix (locations 4..7).
@@ -25,14 +31,26 @@ struct InstanceData {
     float model[16];
 };
 inline constexpr unsigned kModelAttrib = 4;
+// Skinned meshes: four bone weights and four bone indices a vertex, from a second buffer.
+inline constexpr unsigned kBoneWeightAttrib = 8, kBoneIndexAttrib = 9;
+// Bones a skinned draw can pose: three vec4 rows each, within GL 3.3's guaranteed uniforms.
+inline constexpr int kMaxBones = 64;
 
 struct GlProgram {
     unsigned name = 0;
     int viewProj = -1, mainST = -1, projector = -1, color = -1, cutoff = -1, clipRange = -1,
-        clipArgs = -1, ambient = -1, lightPos = -1, lightColor = -1, hue = -1;
+        clipArgs = -1, ambient = -1, ambientSky = -1, ambientGround = -1, lightPos = -1,
+        lightColor = -1, hue = -1, bones = -1;
     // The pass whose camera uniforms this program holds; 0 when stale.
     uint64_t passSerial = 0;
 };
+
+// With the mesh's vertex array bound: uploads its bone weights and indices into their own
+// buffer and points the skin attributes at it.
+void UploadSkin(const Mesh& mesh);
+void ReleaseSkin(unsigned& buffer);
+// The mesh's current bone palette (identity bones when it has none).
+void SetBones(const GlProgram& program, const Mesh& mesh);
 
 class ProgramCache {
 public:

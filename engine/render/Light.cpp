@@ -7,6 +7,9 @@ namespace engine {
 ENGINE_REGISTER(Light)
 
 Color RenderSettings::AmbientLight{0.25f, 0.25f, 0.25f, 1};
+// A warm sky and a cooler, darker ground keep round shapes soft rather than flat.
+Color RenderSettings::AmbientSkyColor{0.36f, 0.34f, 0.31f, 1};
+Color RenderSettings::AmbientGroundColor{0.16f, 0.17f, 0.2f, 1};
 
 void Light::Describe(TypeBuilder<Light>& t) {
     t.Enum("Type", &Light::Type,

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/GltfModel.h"
 #include "engine/render/Render.h"
 #include "engine/scene/DataFile.h"
 #include "engine/scene/Resources.h"
@@ -243,6 +244,25 @@ std::shared_ptr<Material> LoadMaterial(std::string_view path) {
     return m;
 }
 
+// "Entities/Puppy/Dog" reads resources/Entities/Puppy/Dog.glb; files it names sit beside it.
+std::shared_ptr<Model> LoadModel(std::string_view path) {
+    const auto file = Resources::PathOf(path, ".glb");
+    std::error_code ec;
+    if (file.empty()) return nullptr;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        Log::ErrorF("Resources: no model at '{}'", path);
+        return nullptr;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder(slash == std::string_view::npos ? "" : path.substr(0, slash));
+    try {
+        return Model::ParseFile(file, "resources/" + std::string(path) + ".glb", folder);
+    } catch (const ModelError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
 [[maybe_unused]] const bool kRegistered = (RegisterRenderLoaders(), true);
 
 }  // namespace
@@ -250,6 +270,7 @@ std::shared_ptr<Material> LoadMaterial(std::string_view path) {
 void RegisterRenderLoaders() {
     Resources::RegisterLoader<Texture>(LoadTexture);
     Resources::RegisterLoader<Material>(LoadMaterial);
+    Resources::RegisterLoader<Model>(LoadModel);
     Resources::RegisterLoader<Font>([](std::string_view path) { return Font::Load(path); });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Device.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
 
@@ -17,6 +18,9 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
     m->normals = normals;
     m->uv = uv;
     m->colors = colors;
+    m->boneWeights = boneWeights;
+    m->boneIndices = boneIndices;
+    m->bindPoses = bindPoses;
     m->triangles = triangles;
     m->subMeshes = subMeshes;
     m->mBounds = mBounds;
@@ -57,6 +61,10 @@ void Mesh::Clear() {
     normals.clear();
     uv.clear();
     colors.clear();
+    boneWeights.clear();
+    boneIndices.clear();
+    bindPoses.clear();
+    skinMatrices.clear();
     triangles.clear();
     subMeshes.clear();
     mBounds = {};
@@ -119,9 +127,18 @@ std::shared_ptr<Mesh> BakeMesh(GameObject& root) {
     auto out = std::make_shared<Mesh>();
     out->Name = "Baked " + std::string(root.Path());
     const Mat4 toRoot = root.GetTransform().WorldToLocalMatrix();
-    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>()) {
+    // Skinned parts join in their current pose.
+    std::vector<std::pair<Renderer*, std::shared_ptr<Mesh>>> parts;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>())
+        if (r->Enabled()) parts.emplace_back(r, nullptr);
+    for (SkinnedMeshRenderer* r : root.GetComponentsInChildren<SkinnedMeshRenderer>()) {
         if (!r->Enabled()) continue;
-        Mesh* part = r->DrawMesh();
+        auto posed = std::make_shared<Mesh>();
+        r->BakeMesh(*posed);
+        parts.emplace_back(r, std::move(posed));
+    }
+    for (const auto& [r, posed] : parts) {
+        Mesh* part = posed ? posed.get() : r->DrawMesh();
         if (!part || part->vertices.empty()) continue;
         const Mat4 m = toRoot * r->DrawMatrix();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));

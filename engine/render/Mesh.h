@@ -33,6 +33,15 @@ public:
     std::vector<Vec3> normals;
     std::vector<Vec2> uv;
     std::vector<Color> colors;
+    // Skinning: up to four bones a vertex (weights summing to 1), and for each bone the
+    // matrix from mesh space at bind time into that bone's space.
+    std::vector<Vec4> boneWeights;
+    std::vector<glm::u8vec4> boneIndices;
+    std::vector<Mat4> bindPoses;
+    bool HasSkin() const { return !bindPoses.empty() && boneWeights.size() == vertices.size(); }
+    // The pose a skinned mesh draws with: per bone, bind-time mesh space to mesh space now.
+    // Set by its renderer each frame (not part of the data: no re-upload). Empty: bind pose.
+    std::vector<Mat4> skinMatrices;
     // Indices of all sub-meshes, back to back; SubMesh ranges split them.
     std::vector<uint32_t> triangles;
     struct SubMesh {
@@ -74,6 +83,7 @@ public:
         unsigned vao = 0, vbo = 0, ibo = 0;
         uint64_t version = 0, generation = 0;
         size_t vboBytes = 0, iboBytes = 0;
+        unsigned skinVbo = 0;
     };
     Gpu& GpuState() const { return mGpu; }
 

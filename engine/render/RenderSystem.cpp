@@ -256,6 +256,9 @@ void RenderSystem::RenderCamera(Camera& cam) {
     pass.eye = eye;
     const Color amb = RenderSettings::AmbientLight;
     pass.ambient = {amb.r, amb.g, amb.b};
+    const Color sky = RenderSettings::AmbientSkyColor, ground = RenderSettings::AmbientGroundColor;
+    pass.ambientSky = {sky.r, sky.g, sky.b};
+    pass.ambientGround = {ground.r, ground.g, ground.b};
     CollectLights(pass.lights, scratch.lightsByLayer);
     detail::BeginPass(pass);
     graphics_state::BeginCamera(view, proj, px);

@@ -165,10 +165,13 @@ public:
     static void Describe(TypeBuilder<Light>& t);
 };
 
-// Scene-wide lighting.
+// Scene-wide lighting. Ambient light is AmbientLight on faces turned sideways, shading
+// towards AmbientSkyColor on faces turned up and AmbientGroundColor on faces turned down.
 class RenderSettings {
 public:
     static Color AmbientLight;
+    static Color AmbientSkyColor;
+    static Color AmbientGroundColor;
 };
 
 // Projects its material's texture ("_ShadowTex", else "_MainTex") along its forward

@@ -102,6 +102,21 @@ struct Registry {
         Add("Projector/Multiply", proj);
         Add("Projector/Light", proj);
         Add("ProjectorShadow/ShadowReceiver", proj);
+        // Models: lit, optionally blended or cut out, double sided, vertex coloured.
+        ShaderState litCutout = cutout;
+        litCutout.model = ShaderModel::Lit;
+        for (const auto& [base, state] :
+             {std::pair{"Model/Lit", lit}, std::pair{"Model/Transparent", litAlpha},
+              std::pair{"Model/Cutout", litCutout}})
+            for (const bool twoSided : {false, true})
+                for (const bool tinted : {false, true}) {
+                    ShaderState s = state;
+                    if (twoSided) s.cull = CullMode::Off;
+                    s.vertexColor = tinted;
+                    Add(std::string(base) + (twoSided ? " Double Sided" : "") +
+                            (tinted ? " Colored" : ""),
+                        s);
+                }
         ShaderState caster = opaque;
         caster.model = ShaderModel::ColorCover;
         Add("ProjectorShadow/ShadowCaster", caster);
