@@ -1,8 +1,8 @@
 #include "framework/ui/DialogBox.h"
 
 #include <algorithm>
-#include "engine/tween/Tween.h"
 
+#include "engine/tween/Tween.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
