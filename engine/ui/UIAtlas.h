@@ -15,7 +15,10 @@
 // Shapes: "rect", "roundrect" (radius), "circle" / "ellipse" (fills the box), "glyph" (text in
 // an installed font; fontconfig finds it), "emoji" (the colour emoji font). Every shape may give
 // "box": [x, y, w, h] inside the sprite (top-left origin; default the whole sprite), "color",
-// an optional vertical "gradient" end colour, and "outline" / "outlineColor".
+// an optional vertical "gradient" end colour, and "outline" / "outlineColor". Drawing is
+// clipped to the sprite. Each sprite keeps "padding" texels of its own on every side, filled
+// from its edge, and its unseen texels take their visible neighbours' colour, so linear
+// filtering never pulls in a dark fringe. Sprites and the atlas are at most 4096 texels a side.
 #include <cstdint>
 #include <memory>
 #include <string>
