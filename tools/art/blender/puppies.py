@@ -288,7 +288,8 @@ class Puppy:
         rig = self.rig
         parts = []
         body = pl.blob("Body", pos(mesh), radii, pl.material(self.fur), segments=(16, 11))
-        pl.paint(body, paint_body, refine=1, surface=pl.ellipsoid_surface(pos(mesh), radii),
+        spotted = any(n.name.startswith("Spot") for n, _ in marks)
+        pl.paint(body, paint_body, refine=1 if spotted else 0, surface=pl.ellipsoid_surface(pos(mesh), radii),
                  snap=paint_body.snap)
         # rounder back, a slightly deeper chest
         for v in body.data.vertices:
@@ -306,7 +307,7 @@ class Puppy:
                                      pos(head) + Vector((0, -0.03, -0.01))],
                             [(0, 1), (1, 2)], [d.bw * 0.36, d.bw * 0.33, d.bw * 0.3],
                             pl.material(self.fur), subdiv=1)
-        pl.paint(tube, paint_body)
+        pl.paint(tube, paint_body, snap=paint_body.snap)
         spine_seg = (pl.g2b(pos(mesh) + Vector((0, 0, -d.bl * 0.4))),
                      pl.g2b(pos(mesh) + Vector((0, 0, d.bl * 0.3))))
         pl.bind(tube, rig, ["cu_puppy_spine", "cu_puppy_neck", "cu_puppy_head"],
@@ -331,16 +332,14 @@ class Puppy:
             pawc = under or soft([c for c in paw.children if c.name == "Paw"][0].colour())
 
             def paint_leg(p, floor=floor, pawc=pawc):
-                if p.y < floor:
-                    return pl.material(pawc)
-                return paint_body(p)
+                return pl.material(pawc if p.y < floor else self.fur)
             pl.paint(tube, paint_leg)
             pl.bind(tube, rig, [legname])
             parts.append(tube)
             for c in leg.children:
                 if c.name == "Thigh":
                     thigh = part_mesh(c, pl.material(self.fur), grow=1.05, segments=(10, 7))
-                    pl.paint(thigh, paint_body)
+                    pl.paint(thigh, paint_body, snap=paint_body.snap)
                     pl.bind(thigh, rig, [legname])
                     parts.append(thigh)
         return parts
@@ -359,7 +358,7 @@ class Puppy:
         skull = part_mesh(shape, pl.material(self.fur), grow=1.02, segments=(18, 13))
         c0 = pos(head)
         sr = Vector([abs(v) * 0.51 for v in shape.world.to_scale()])
-        pl.paint(skull, paint_head, refine=1 if marks else 0,
+        pl.paint(skull, paint_head, refine=0,
                  surface=pl.ellipsoid_surface(pos(shape), sr), snap=paint_head.snap)
         # fuller cheeks
         for v in skull.data.vertices:
@@ -504,6 +503,37 @@ class Puppy:
         return sample
 
 
+DRESS_FILES = {"Hat": "CH_Hat_%02d", "Glass": "CH_Glasses_%02d", "Collar": "CH_Collar_%02d"}
+
+
+def try_on(resources, dresses):
+    """Preview only: puts JSON dresses ("Hat:4,Glass:1") on their mounts of the built model,
+    as soft meshes, to see that they sit right."""
+    import json
+    made = []
+    for item in filter(None, dresses.split(",")):
+        where, _, num = item.partition(":")
+        name = DRESS_FILES[where] % int(num)
+        doc = json.load(open(os.path.join(resources, "Entities/DressUp/Prefab", name + ".json")))
+        mount = next(o for o in bpy.data.objects if o.type == "EMPTY" and
+                     o.get(pl.PARENT_KEY) == "location_" + where and
+                     o.name.split(".")[0] == "_%02d" % int(num))
+        base = pl.game_matrix_to_blender(Matrix.Identity(4))
+        world = pl.B2G.to_4x4() @ mount.matrix_world @ pl.G2B.to_4x4()
+        top = Node(doc["objects"][0], None, world @ local_matrix(doc["objects"][0]["transform"]))
+
+        def walk(n, o):
+            if n.renderer is not None:
+                m = part_mesh(n, pl.material(soft(n.colour()) or "#ffffff"), 1.0, (16, 10))
+                if m is not None:
+                    made.append(m)
+            for c in o.get("children", []):
+                walk(Node(c, n, n.world @ local_matrix(c["transform"])), c)
+        walk(top, doc["objects"][0])
+        del base
+    return made
+
+
 def evaluate(keys, time):
     """The engine's smooth curve: cubic Hermite, tangents from the neighbours, level ends."""
     if time <= keys[0][0]:
@@ -536,6 +566,7 @@ def main():
     ap.add_argument("--only", default="")
     ap.add_argument("--previews", default="")
     ap.add_argument("--clip-previews", default="")
+    ap.add_argument("--dress", default="", help='preview with dresses, e.g. "Hat:4,Glass:1,Collar:2"')
     args = ap.parse_args(argv)
     only = set(filter(None, args.only.split(",")))
     out = os.path.normpath(os.path.join(args.out, MODEL_DIR))
@@ -549,7 +580,11 @@ def main():
         path = os.path.join(out, breed["name"] + ".glb")
         pl.export_glb(path)
         print("PUPPY %s %d triangles %d bytes" % (breed["name"], tris, os.path.getsize(path)))
-        if args.previews:
+        if args.previews and args.dress:
+            try_on(args.out, args.dress)
+            pl.render_preview(os.path.join(args.previews, breed["name"] + "_dressed.png"),
+                              (0, 0.26, 0.02), 1.3, yaw=-30)
+        elif args.previews:
             os.makedirs(args.previews, exist_ok=True)
             pl.render_preview(os.path.join(args.previews, breed["name"] + ".png"),
                               (0, 0.22, 0.02), 1.45, yaw=-48)

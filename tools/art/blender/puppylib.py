@@ -220,24 +220,31 @@ def paint(obj, fn, refine=0, surface=None, snap=None):
         bm.to_mesh(obj.data)
         bm.free()
     if snap is not None:
+        # cut every face along the colour border: split each edge where the colour changes
+        # and join the two new points of each face
         bm = bmesh.new()
         bm.from_mesh(obj.data)
         names = {v: (fn(b2g(v.co)) or obj.data.materials[0]).name for v in bm.verts}
-        moved = set()
-        for e in bm.edges:
+        cuts = []
+        for e in list(bm.edges):
             a, b = e.verts
-            if names[a] == names[b] or a in moved or b in moved:
+            if names[a] == names[b]:
                 continue
-            ga, gb = b2g(a.co), b2g(b.co)
-            t = snap(ga, gb)
-            if t is None:
+            t = snap(b2g(a.co), b2g(b.co))
+            if t is None or t < 1e-3 or t > 1 - 1e-3:
                 continue
-            v = a if t < 0.5 else b
-            p = ga.lerp(gb, t)
+            p = b2g(a.co).lerp(b2g(b.co), t)
             if surface is not None:
                 p = surface(p)
+            _, v = bmesh.utils.edge_split(e, a, t)
             v.co = g2b(p)
-            moved.add(v)
+            cuts.append(v)
+        cut_set = set(cuts)
+        for f in list(bm.faces):
+            new = [v for v in f.verts if v in cut_set]
+            if len(new) == 2:
+                bmesh.ops.connect_verts(bm, verts=new)
+        bmesh.ops.triangulate(bm, faces=[f for f in bm.faces if len(f.verts) > 4])
         bm.to_mesh(obj.data)
         bm.free()
     mats = list(obj.data.materials)
