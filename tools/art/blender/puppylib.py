@@ -15,6 +15,7 @@ in the .glb.
     export_glb(path) / render_preview(...)
 """
 import math
+import struct
 
 import bmesh
 import bpy
@@ -526,18 +527,83 @@ def reparent(doc):
         parent_of[i] = target
 
 
+_FORMATS = {5121: "B", 5123: "H", 5125: "I", 5126: "f"}
+_WIDTHS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}
+_ROUND = {"POSITION": 5, "NORMAL": 4, "WEIGHTS_0": 4}
+
+
+def _rows(doc, binary, index):
+    acc = doc["accessors"][index]
+    view = doc["bufferViews"][acc["bufferView"]]
+    fmt, n = _FORMATS[acc["componentType"]], _WIDTHS[acc["type"]]
+    size = struct.calcsize(fmt) * n
+    start = view.get("byteOffset", 0) + acc.get("byteOffset", 0)
+    stride = view.get("byteStride", size)
+    rows = [list(struct.unpack_from("<" + fmt * n, binary, start + i * stride))
+            for i in range(acc["count"])]
+    return rows, ("<" + fmt * n, start, stride)
+
+
+def _put(binary, layout, rows):
+    fmt, start, stride = layout
+    for i, r in enumerate(rows):
+        struct.pack_into(fmt, binary, start + i * stride, *r)
+
+
+def canonical_vertices(doc, binary):
+    """Blender orders and rounds vertices a little differently on every run; sorting each
+    primitive's vertices and triangles (on slightly rounded values) makes the same model
+    the same bytes, so remade art only shows in a diff when it changed."""
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            names = sorted(prim["attributes"])
+            data = {}
+            for a in names:
+                rows, layout = _rows(doc, binary, prim["attributes"][a])
+                if a in _ROUND:
+                    rows = [[round(v, _ROUND[a]) + 0.0 for v in r] for r in rows]
+                data[a] = (rows, layout)
+            count = len(data[names[0]][0])
+            key = lambda i: tuple(v for a in ("POSITION", "NORMAL") + tuple(names)
+                                  if a in data for v in data[a][0][i])
+            order = sorted(range(count), key=key)
+            new_index = {old: new for new, old in enumerate(order)}
+            for a, (rows, layout) in data.items():
+                _put(binary, layout, [rows[i] for i in order])
+                if a == "POSITION":
+                    acc = doc["accessors"][prim["attributes"][a]]
+                    acc["min"] = [min(rows[i][k] for i in range(count)) for k in range(3)]
+                    acc["max"] = [max(rows[i][k] for i in range(count)) for k in range(3)]
+            if "indices" not in prim:
+                continue
+            idx, layout = _rows(doc, binary, prim["indices"])
+            flat = [new_index[r[0]] for r in idx]
+            tris = []
+            for t in range(0, len(flat) - 2, 3):
+                a, b, c = flat[t:t + 3]
+                # the same triangle, same winding, smallest corner first
+                while a != min(a, b, c):
+                    a, b, c = b, c, a
+                tris.append((a, b, c))
+            tris.sort()
+            _put(binary, layout, [[v] for tri in tris for v in tri])
+
+
 def restore_names(path):
     """Blender keeps object names unique ("_01.001"); the models repeat names under
-    different parents ("_01" under each dress location), so the suffixes come off."""
+    different parents ("_01" under each dress location), so the suffixes come off. The
+    dress mounts move under their locations and the vertices get a stable order."""
     import json
     import re
-    import struct
     with open(path, "rb") as f:
         data = f.read()
     jlen, = struct.unpack_from("<I", data, 12)
     doc = json.loads(data[20:20 + jlen].decode("utf-8"))
     rest = data[20 + jlen:]
     reparent(doc)
+    binary = bytearray(rest[8:])
+    canonical_vertices(doc, binary)
+    rest = rest[:8] + bytes(binary)
     for key in ("nodes", "materials", "meshes"):
         for item in doc.get(key, []):
             if "name" in item:
