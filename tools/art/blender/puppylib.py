@@ -133,10 +133,23 @@ def blob(name, center, radii, mat, rot=(0, 0, 0), segments=(20, 12)):
     return _place(obj, center, rot, radii)
 
 
-def capsule(name, a, b, radius, mat, segments=16, radius_b=None):
-    """A rounded tube from game point a to b (radius tapering to radius_b)."""
+def capsule(name, a, b, radius, mat, segments=(12, 8), radius_b=None):
+    """A rounded tube from game point a to b (radius tapering to radius_b): a sphere cut at
+    its equator and drawn apart, so it stays as light as a blob."""
     radius_b = radius if radius_b is None else radius_b
-    return skin_tube(name, [a, b], [(0, 1)], [radius, radius_b], mat, subdiv=2)
+    a, b = g2b(a), g2b(b)
+    axis = b - a
+    length = axis.length
+    bm = bmesh.new()
+    bmesh.ops.create_uvsphere(bm, u_segments=segments[0], v_segments=segments[1], radius=1)
+    for v in bm.verts:
+        # z -1..1 over the sphere; the lower half caps a, the upper half caps b
+        r = radius if v.co.z <= 0 else radius_b
+        v.co = Vector((v.co.x * r, v.co.y * r, v.co.z * r + (length if v.co.z > 0 else 0)))
+    obj = _from_bmesh(name, bm, mat)
+    rot = Vector((0, 0, 1)).rotation_difference(axis.normalized()) if length > 0 else Quaternion()
+    obj.data.transform(Matrix.Translation(a) @ rot.to_matrix().to_4x4())
+    return obj
 
 
 def rounded_box(name, center, size, radius, mat, rot=(0, 0, 0), segments=3):
@@ -298,7 +311,7 @@ def tree(name, at=(0, 0, 0), height=1.6, crown="#6cc46a", trunk="#a8754a"):
     for i, (dx, dy, dz, k) in enumerate(((0, 0.62, 0, 1.0), (-0.16, 0.5, 0.05, 0.75),
                                          (0.17, 0.52, -0.04, 0.8))):
         parts.append(blob("%s_crown%d" % (name, i), (x + dx * height, y + dy * height, z + dz * height),
-                          (r * k, r * k * 0.9, r * k), material(crown)))
+                          (r * k, r * k * 0.9, r * k), material(crown), segments=(16, 10)))
     return join(parts, name)
 
 
@@ -311,9 +324,9 @@ def flower(name, at=(0, 0, 0), height=0.3, petals="#ff8fb3", heart="#ffd45c", st
         a = k * 2 * math.pi / 5
         parts.append(blob("%s_petal%d" % (name, k),
                           (top[0] + math.sin(a) * pr * 1.2, top[1], top[2] + math.cos(a) * pr * 1.2),
-                          (pr, pr * 0.35, pr), material(petals), segments=(12, 8)))
+                          (pr, pr * 0.35, pr), material(petals), segments=(10, 6)))
     parts.append(blob(name + "_heart", (top[0], top[1] + pr * 0.2, top[2]), (pr * 0.7,) * 3,
-                      material(heart), segments=(12, 8)))
+                      material(heart), segments=(8, 6)))
     return join(parts, name)
 
 
