@@ -77,18 +77,24 @@ std::unique_ptr<Face> OpenFace(const std::optional<FontFile>& file) {
     return f;
 }
 
+// The game's texts are set in a rounded face made for young readers; Chinese comes from a
+// soft hand-written face of the same spirit, then Noto CJK and the colour emoji.
+constexpr const char* kTextFamily = "Andika:bold";
+constexpr const char* kPlainFamily = "DejaVu Sans:bold";
+constexpr const char* kFallbacks[] = {"LXGW WenKai:bold", "Noto Sans CJK SC", "Noto Color Emoji"};
+
 // The game's font names to installed families.
 std::string FamilyFor(std::string_view name) {
     if (name.starts_with("Font/")) name.remove_prefix(5);
     if (name.empty() || name == "Berlin" || name == "Arial" || name == "Default")
-        return "DejaVu Sans:bold";
+        return kTextFamily;
     return std::string(name);
 }
 
 }  // namespace
 
 struct Font::Impl {
-    std::vector<std::unique_ptr<Face>> faces;  // primary, CJK, emoji
+    std::vector<std::unique_ptr<Face>> faces;  // text, Chinese faces, emoji
     std::unordered_map<uint64_t, Glyph> glyphs;
     std::shared_ptr<Texture> atlas;
     int penX = 1, penY = 1, rowH = 0;
@@ -164,16 +170,16 @@ std::shared_ptr<Font> Font::Load(std::string_view name) {
     if (auto it = cache.find(family); it != cache.end())
         if (auto f = it->second.lock()) return f;
     auto impl = std::make_unique<Font::Impl>();
-    auto primary = OpenFace(Match(family, false));
-    if (!primary) primary = OpenFace(Match("DejaVu Sans", false));
+    // The text face must be the one asked for: fontconfig would otherwise hand back any face.
+    auto primary = OpenFace(Match(family, family == kTextFamily));
+    if (!primary) primary = OpenFace(Match(kPlainFamily, false));
     if (!primary) {
         Log::ErrorF("No font for '{}'", name);
         return nullptr;
     }
     impl->faces.push_back(std::move(primary));
-    if (auto cjk = OpenFace(Match("Noto Sans CJK SC", true))) impl->faces.push_back(std::move(cjk));
-    if (auto emoji = OpenFace(Match("Noto Color Emoji", true)))
-        impl->faces.push_back(std::move(emoji));
+    for (const char* fallback : kFallbacks)
+        if (auto face = OpenFace(Match(fallback, true))) impl->faces.push_back(std::move(face));
     impl->ResetAtlas(kAtlasStart);
     std::shared_ptr<Font> font(new Font(std::move(impl), family));
     cache[family] = font;

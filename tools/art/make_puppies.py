@@ -1003,7 +1003,9 @@ def main():
     args = ap.parse_args()
     out = os.path.normpath(args.out)
 
-    for folder in ("Entities/Characters", "Entities/DressUp", "Entities/Textures"):
+    # the skinned models under Entities/Characters/Models come from blender/puppies.py
+    for folder in ("Entities/Characters/Prefab", "Entities/Characters/Clips", "Entities/DressUp",
+                   "Entities/Textures"):
         shutil.rmtree(os.path.join(out, folder), ignore_errors=True)
 
     def put(path, data):

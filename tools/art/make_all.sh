@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Remakes all the game's art: the JSON models, dresses and effects (plain Python), then the
+# skinned glTF puppies (Blender, headless). Previews and a contact sheet go to tools/art/out/.
+#     tools/art/make_all.sh [--no-previews]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+out="$here/out"
+
+python3 "$here/make_puppies.py" --out "$root/assets/resources"
+
+command -v blender >/dev/null || { echo "blender is needed: apt-get install blender python3-numpy" >&2; exit 1; }
+previews=(--previews "$out")
+[ "${1:-}" = "--no-previews" ] && previews=()
+blender -b --factory-startup -P "$here/blender/puppies.py" -- --out "$root/assets/resources" "${previews[@]}" \
+    2>&1 | grep -E '^PUPPY|Error|Traceback' | grep -v EGL || true
+python3 "$here/check_models.py" --resources "$root/assets/resources"
+if [ ${#previews[@]} -gt 0 ]; then
+    sheet=()
+    for n in 01 02 03 04 05 06 07 08 09 010 011 012 013 014 015 016; do sheet+=("$out/CH_$n.png"); done
+    blender -b --factory-startup -P "$here/blender/contact_sheet.py" -- "$out/puppies.png" 4 "${sheet[@]}" >/dev/null 2>&1
+    echo "contact sheet: $out/puppies.png"
+fi
