@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/physics/Geometry.h"
+#include "engine/physics/TriggerDispatch.h"
 
 namespace engine::detail {
 
@@ -41,6 +42,14 @@ bool SamePose(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) {
     return glm::dot(d, d) < 1e-12f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
 }
 
+// Scales read back from a turning object's matrix wobble in the last bits; a shape is only
+// built again for a real change.
+bool SameScale(const Vec3& a, const Vec3& b) {
+    const Vec3 d = glm::abs(a - b);
+    const Vec3 tol = 1e-5f * glm::max(glm::abs(b), Vec3(1e-3f));
+    return d.x <= tol.x && d.y <= tol.y && d.z <= tol.z;
+}
+
 float ShapeVolume(const btCollisionShape& shape) {
     btVector3 mn, mx;
     shape.getAabb(btTransform::getIdentity(), mn, mx);
@@ -55,7 +64,7 @@ float ShapeVolume(const btCollisionShape& shape) {
 PhysicsWorld::PhysicsWorld(World& world)
     : mEngineWorld(&world),
       mConfig(std::make_unique<btDefaultCollisionConfiguration>()),
-      mDispatcher(std::make_unique<btCollisionDispatcher>(mConfig.get())),
+      mDispatcher(std::make_unique<TriggerAwareDispatcher>(mConfig.get(), kTouchDistance)),
       mBroadphase(std::make_unique<btDbvtBroadphase>()),
       mFilter(std::make_unique<PairFilter>(*this)),
       mSolver(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -486,7 +495,7 @@ void PhysicsWorld::UpdateAttachment(ColliderState& s, bool findBody) {
 void PhysicsWorld::UpdateStandalone(ColliderState& s) {
     Collider& c = *s.owner;
     const Vec3 scale = ScaleOf(s.matrix);
-    if (s.shapeDirty || !s.shape || scale != s.shapeScale) {
+    if (s.shapeDirty || !s.shape || !SameScale(scale, s.shapeScale)) {
         if (s.object) RemoveFromBullet(s.object.get());
         s.shape = c.BuildShape(scale, s.shapeOffset);
         s.shapeScale = scale;
@@ -676,7 +685,7 @@ void PhysicsWorld::SyncSimulation(float dt) {
         } else if (s->attached) {
             BodyState& b = *s->attached->mState;
             const Vec3 scale = ScaleOf(s->matrix);
-            if (s->shapeDirty || !s->shape || scale != s->shapeScale) {
+            if (s->shapeDirty || !s->shape || !SameScale(scale, s->shapeScale)) {
                 // The old shape may still sit in the body's compound until it is rebuilt.
                 if (s->shape) mRetiredShapes.push_back(std::move(s->shape));
                 s->shape = s->owner->BuildShape(scale, s->shapeOffset);
