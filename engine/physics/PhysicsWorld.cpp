@@ -278,11 +278,11 @@ btCollisionObject* PhysicsWorld::SimObjectOf(const Collider& c) const {
     return nullptr;
 }
 
-std::vector<const Collider*> PhysicsWorld::SimColliders(const btCollisionObject* o) const {
+std::span<Collider* const> PhysicsWorld::SimColliders(const btCollisionObject* o) const {
     const SimTag* t = TagOf(o);
     if (!t) return {};
-    if (t->collider) return {t->collider};
-    if (t->body) return {t->body->mState->children.begin(), t->body->mState->children.end()};
+    if (t->collider) return {&t->collider, 1};
+    if (t->body) return t->body->mState->children;
     return {};
 }
 
@@ -383,10 +383,16 @@ void PhysicsWorld::SyncColliderQuery(QueryEntry& e) {
     const Bounds b = c.ComputeBounds(m);
     const Vec3 pad(kMinHalfExtent);
     btDbvtVolume vol = btDbvtVolume::FromMM(ToBt(b.Min() - pad), ToBt(b.Max() + pad));
-    if (!s.leaf)
+    if (!s.leaf) {
         s.leaf = mQueryTree.insert(vol, &s);
-    else
+    } else if (!s.leaf->volume.Contain(vol)) {
+        // A moving collider's leaf is kept a little larger, so small steps leave the tree be;
+        // the casts test the exact shape anyway.
+        const btVector3 ext = vol.Extents();
+        const btScalar grow = 0.25f * std::max({ext.x(), ext.y(), ext.z()});
+        vol.Expand(btVector3(grow, grow, grow));
         mQueryTree.update(s.leaf, vol);
+    }
     s.simDirty = true;
 }
 
@@ -842,10 +848,19 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
 
     auto side = [&](Collider& self, Collider& other, bool first) {
         // The collider's own object and the object of the body it belongs to.
-        std::vector<Ref<Component>> receivers;
+        // Handles, as handlers may destroy any of them; a few fit without an allocation.
+        constexpr size_t kInline = 8;
+        Ref<Component> inlineReceivers[kInline];
+        size_t inlineCount = 0;
+        std::vector<Ref<Component>> moreReceivers;
         auto gather = [&](const GameObject& g) {
             if (!g.ActiveInHierarchy()) return;
-            for (const auto& c : g.Components()) receivers.emplace_back(c.get());
+            for (const auto& c : g.Components()) {
+                if (inlineCount < kInline)
+                    inlineReceivers[inlineCount++] = Ref<Component>(c.get());
+                else
+                    moreReceivers.emplace_back(c.get());
+            }
         };
         gather(self.GetGameObject());
         Rigidbody* body = self.mState->attached;
@@ -891,11 +906,13 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
                     c.OnCollisionExit(*call.col);
             }
         };
-        for (auto& ref : receivers) {
+        auto deliver = [&](const Ref<Component>& ref) {
             call.c = ref.Get();
-            if (!call.c || !other.Alive()) continue;
+            if (!call.c || !other.Alive()) return;
             World::Guard(call.c, r.trigger ? kTrigger[ni] : kCollision[ni], fn);
-        }
+        };
+        for (size_t i = 0; i < inlineCount; ++i) deliver(inlineReceivers[i]);
+        for (const Ref<Component>& ref : moreReceivers) deliver(ref);
     };
     side(*a, *b, true);
     if (r.a.Get() && r.b.Get()) side(*b, *a, false);
