@@ -1,4 +1,6 @@
 // Ray casts and steps of the 3D physics at the sizes the game's scenes reach.
+#include <cmath>
+
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Core.h"
@@ -19,6 +21,18 @@ void FillLattice(int perAxis) {
             }
 }
 
+// A fixed arithmetic loop: the machine's speed in this run, to read the others against.
+void BM_ReferenceLoop(benchmark::State& state) {
+    for (auto _ : state) {
+        uint32_t x = 1;
+        for (int i = 0; i < 1000; ++i) {
+            x = x * 1664525u + 1013904223u;
+            benchmark::DoNotOptimize(x);
+        }
+    }
+}
+BENCHMARK(BM_ReferenceLoop);
+
 void BM_RaycastNearest1000(benchmark::State& state) {
     World w;
     FillLattice(10);
@@ -31,6 +45,23 @@ void BM_RaycastNearest1000(benchmark::State& state) {
     state.counters["colliders"] = 1000;
 }
 BENCHMARK(BM_RaycastNearest1000);
+
+// One of the 1,000 moves before every cast.
+void BM_RaycastNearest1000OneMoved(benchmark::State& state) {
+    World w;
+    FillLattice(10);
+    GameObject* first = GameObject::Find("Box");
+    Transform* mover = first ? &first->GetTransform() : nullptr;
+    Ray ray{Vec3(-5, 13.2f, 13.7f), glm::normalize(Vec3(1, 0.05f, 0.02f))};
+    RaycastHit hit;
+    float t = 0;
+    for (auto _ : state) {
+        t += 0.01f;
+        if (mover) mover->SetPosition(Vec3(std::sin(t), 0, 0));
+        benchmark::DoNotOptimize(Physics::Raycast(ray, hit));
+    }
+}
+BENCHMARK(BM_RaycastNearest1000OneMoved);
 
 void BM_RaycastAll1000(benchmark::State& state) {
     World w;

@@ -59,9 +59,12 @@ struct PassCodec final : dtTileCacheCompressor {
 
 // Layer area ids are area + 1 (0 is carved or solid); polygons get the area itself and a
 // flag bit per area so masks filter them.
+uint64_t gTileBuilds = 0;
+
 struct AreaFlags final : dtTileCacheMeshProcess {
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
                  unsigned short* polyFlags) override {
+        ++gTileBuilds;
         for (int i = 0; i < params->polyCount; ++i) {
             const int area =
                 std::clamp(static_cast<int>(polyAreas[i]) - 1, 0, NavMesh::kMaxAreas - 1);
@@ -125,6 +128,10 @@ dtTileCacheCompressor& Codec() {
 dtTileCacheMeshProcess& MeshProcess() {
     static AreaFlags process;
     return process;
+}
+
+uint64_t TileBuilds() {
+    return gTileBuilds;
 }
 
 void BuildInput::Append(std::span<const Vec3> verts, std::span<const int> indices, int area,

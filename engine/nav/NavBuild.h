@@ -46,5 +46,7 @@ bool WriteCache(const std::string& file, uint64_t hash, const BakedMesh& baked);
 // The no-op codec and the polygon flags of our layers, shared by bake and load.
 dtTileCacheCompressor& Codec();
 dtTileCacheMeshProcess& MeshProcess();
+// Tiles MeshProcess() has finished, one per tile built.
+uint64_t TileBuilds();
 
 }  // namespace engine::nav

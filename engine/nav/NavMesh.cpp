@@ -99,6 +99,10 @@ uint64_t NavMesh::CacheLoadCount() {
     return NavSystem::Get().cacheLoads;
 }
 
+uint64_t NavMesh::TileBuildCount() {
+    return nav::TileBuilds();
+}
+
 void NavMesh::UpdateObstacles() {
     NavSystem::Get().FlushObstacles();
 }

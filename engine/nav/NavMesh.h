@@ -74,6 +74,8 @@ public:
     // Full builds from geometry so far (a cache hit does not count).
     static uint64_t BuildCount();
     static uint64_t CacheLoadCount();
+    // Tiles built from the tile cache so far, loads and carving rebuilds alike (a debug count).
+    static uint64_t TileBuildCount();
 
     // Along the mesh surface from `from` to `to`; true when something blocks the way.
     static bool Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit, int areaMask);

@@ -302,16 +302,23 @@ void NavSystem::EnsureHook() {
 // Detour's avoidance has no priorities, so an agent that outranks all its neighbours simply
 // stops avoiding them; the others keep steering round it.
 void NavSystem::RankAgents() {
+    // Positions read once, not once per pair.
+    mRankScratch.clear();
     for (NavMeshAgent* a : mAgents) {
         a->mOutranks = false;
-        if (!a->IsOnNavMesh()) continue;
-        const Vec3 pa = a->NextPosition();
+        const bool on = a->IsOnNavMesh();
+        mRankScratch.push_back({on ? a->NextPosition() : Vec3(0), on});
+    }
+    for (size_t i = 0; i < mAgents.size(); ++i) {
+        if (!mRankScratch[i].onMesh) continue;
+        NavMeshAgent* a = mAgents[i];
+        const Vec3 pa = mRankScratch[i].position;
         const float range = std::max(a->Radius, 0.01f) * 12.0f;
         bool outranks = false;
-        for (NavMeshAgent* b : mAgents) {
-            if (b == a || !b->IsOnNavMesh()) continue;
-            if (math::Distance(pa, b->NextPosition()) > range) continue;
-            if (b->AvoidancePriority <= a->AvoidancePriority) {
+        for (size_t j = 0; j < mAgents.size(); ++j) {
+            if (j == i || !mRankScratch[j].onMesh) continue;
+            if (math::Distance(pa, mRankScratch[j].position) > range) continue;
+            if (mAgents[j]->AvoidancePriority <= a->AvoidancePriority) {
                 outranks = false;
                 break;
             }

@@ -92,6 +92,11 @@ private:
     std::vector<NavMeshSurface*> mPending;
     std::vector<NavMeshAgent*> mAgents;
     std::vector<NavMeshObstacle*> mObstacles;
+    struct RankSeen {
+        Vec3 position;
+        bool onMesh;
+    };
+    std::vector<RankSeen> mRankScratch;
     int mFilterMasks[DT_CROWD_MAX_QUERY_FILTER_TYPE];
     int mFilterCount = 0;
     float mCosts[NavMesh::kMaxAreas];

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/physics/Geometry.h"
+#include "engine/physics/TriggerDispatch.h"
 
 namespace engine::detail {
 
@@ -41,6 +42,14 @@ bool SamePose(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) {
     return glm::dot(d, d) < 1e-12f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
 }
 
+// Scales read back from a turning object's matrix wobble in the last bits; a shape is only
+// built again for a real change.
+bool SameScale(const Vec3& a, const Vec3& b) {
+    const Vec3 d = glm::abs(a - b);
+    const Vec3 tol = 1e-5f * glm::max(glm::abs(b), Vec3(1e-3f));
+    return d.x <= tol.x && d.y <= tol.y && d.z <= tol.z;
+}
+
 float ShapeVolume(const btCollisionShape& shape) {
     btVector3 mn, mx;
     shape.getAabb(btTransform::getIdentity(), mn, mx);
@@ -55,7 +64,7 @@ float ShapeVolume(const btCollisionShape& shape) {
 PhysicsWorld::PhysicsWorld(World& world)
     : mEngineWorld(&world),
       mConfig(std::make_unique<btDefaultCollisionConfiguration>()),
-      mDispatcher(std::make_unique<btCollisionDispatcher>(mConfig.get())),
+      mDispatcher(std::make_unique<TriggerAwareDispatcher>(mConfig.get(), kTouchDistance)),
       mBroadphase(std::make_unique<btDbvtBroadphase>()),
       mFilter(std::make_unique<PairFilter>(*this)),
       mSolver(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -269,11 +278,11 @@ btCollisionObject* PhysicsWorld::SimObjectOf(const Collider& c) const {
     return nullptr;
 }
 
-std::vector<const Collider*> PhysicsWorld::SimColliders(const btCollisionObject* o) const {
+std::span<Collider* const> PhysicsWorld::SimColliders(const btCollisionObject* o) const {
     const SimTag* t = TagOf(o);
     if (!t) return {};
-    if (t->collider) return {t->collider};
-    if (t->body) return {t->body->mState->children.begin(), t->body->mState->children.end()};
+    if (t->collider) return {&t->collider, 1};
+    if (t->body) return t->body->mState->children;
     return {};
 }
 
@@ -374,10 +383,16 @@ void PhysicsWorld::SyncColliderQuery(QueryEntry& e) {
     const Bounds b = c.ComputeBounds(m);
     const Vec3 pad(kMinHalfExtent);
     btDbvtVolume vol = btDbvtVolume::FromMM(ToBt(b.Min() - pad), ToBt(b.Max() + pad));
-    if (!s.leaf)
+    if (!s.leaf) {
         s.leaf = mQueryTree.insert(vol, &s);
-    else
+    } else if (!s.leaf->volume.Contain(vol)) {
+        // A moving collider's leaf is kept a little larger, so small steps leave the tree be;
+        // the casts test the exact shape anyway.
+        const btVector3 ext = vol.Extents();
+        const btScalar grow = 0.25f * std::max({ext.x(), ext.y(), ext.z()});
+        vol.Expand(btVector3(grow, grow, grow));
         mQueryTree.update(s.leaf, vol);
+    }
     s.simDirty = true;
 }
 
@@ -486,7 +501,7 @@ void PhysicsWorld::UpdateAttachment(ColliderState& s, bool findBody) {
 void PhysicsWorld::UpdateStandalone(ColliderState& s) {
     Collider& c = *s.owner;
     const Vec3 scale = ScaleOf(s.matrix);
-    if (s.shapeDirty || !s.shape || scale != s.shapeScale) {
+    if (s.shapeDirty || !s.shape || !SameScale(scale, s.shapeScale)) {
         if (s.object) RemoveFromBullet(s.object.get());
         s.shape = c.BuildShape(scale, s.shapeOffset);
         s.shapeScale = scale;
@@ -676,7 +691,7 @@ void PhysicsWorld::SyncSimulation(float dt) {
         } else if (s->attached) {
             BodyState& b = *s->attached->mState;
             const Vec3 scale = ScaleOf(s->matrix);
-            if (s->shapeDirty || !s->shape || scale != s->shapeScale) {
+            if (s->shapeDirty || !s->shape || !SameScale(scale, s->shapeScale)) {
                 // The old shape may still sit in the body's compound until it is rebuilt.
                 if (s->shape) mRetiredShapes.push_back(std::move(s->shape));
                 s->shape = s->owner->BuildShape(scale, s->shapeOffset);
@@ -833,10 +848,19 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
 
     auto side = [&](Collider& self, Collider& other, bool first) {
         // The collider's own object and the object of the body it belongs to.
-        std::vector<Ref<Component>> receivers;
+        // Handles, as handlers may destroy any of them; a few fit without an allocation.
+        constexpr size_t kInline = 8;
+        Ref<Component> inlineReceivers[kInline];
+        size_t inlineCount = 0;
+        std::vector<Ref<Component>> moreReceivers;
         auto gather = [&](const GameObject& g) {
             if (!g.ActiveInHierarchy()) return;
-            for (const auto& c : g.Components()) receivers.emplace_back(c.get());
+            for (const auto& c : g.Components()) {
+                if (inlineCount < kInline)
+                    inlineReceivers[inlineCount++] = Ref<Component>(c.get());
+                else
+                    moreReceivers.emplace_back(c.get());
+            }
         };
         gather(self.GetGameObject());
         Rigidbody* body = self.mState->attached;
@@ -882,11 +906,13 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
                     c.OnCollisionExit(*call.col);
             }
         };
-        for (auto& ref : receivers) {
+        auto deliver = [&](const Ref<Component>& ref) {
             call.c = ref.Get();
-            if (!call.c || !other.Alive()) continue;
+            if (!call.c || !other.Alive()) return;
             World::Guard(call.c, r.trigger ? kTrigger[ni] : kCollision[ni], fn);
-        }
+        };
+        for (size_t i = 0; i < inlineCount; ++i) deliver(inlineReceivers[i]);
+        for (const Ref<Component>& ref : moreReceivers) deliver(ref);
     };
     side(*a, *b, true);
     if (r.a.Get() && r.b.Get()) side(*b, *a, false);

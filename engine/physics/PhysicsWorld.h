@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -196,7 +197,8 @@ private:
     void RemoveFromBullet(btCollisionObject* o);
     bool ChildPairAllowed(const Collider* a, const Collider* b) const;
     void ExitPairsOf(const Collider& c);
-    std::vector<const Collider*> SimColliders(const btCollisionObject* o) const;
+    // The colliders a Bullet object stands for, without copying them.
+    std::span<Collider* const> SimColliders(const btCollisionObject* o) const;
     const Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
     btCollisionObject* SimObjectOf(const Collider& c) const;
     void RemoveChild(ColliderState& s);

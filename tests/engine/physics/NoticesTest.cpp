@@ -172,3 +172,60 @@ TEST(Notices, FallingBodyCollidesWithFloor) {
     EXPECT_LT(floorRec->collisions[0].contacts[0].normal.y, -0.9f);
     EXPECT_EQ(floorRec->collisions[0].rigidbody, ball->GetComponent<Rigidbody>());
 }
+
+// A trigger meets a fixed shape exactly when the gap between their surfaces closes (to the
+// touching tolerance of a few millimetres), whatever the two shapes are and however deep.
+TEST(Notices, TriggerTouchFollowsTheGapBetweenSurfaces) {
+    enum class Shape { Box, Sphere, Capsule };
+    struct Case {
+        Shape trigger, fixed;
+        float gap;  // along x between the surfaces; negative overlaps
+        bool touches;
+    };
+    const Case cases[] = {
+        {Shape::Sphere, Shape::Box, 0.05f, false},
+        {Shape::Sphere, Shape::Box, 0.002f, true},
+        {Shape::Sphere, Shape::Box, -0.05f, true},
+        {Shape::Sphere, Shape::Box, -0.9f, true},
+        {Shape::Capsule, Shape::Box, 0.05f, false},
+        {Shape::Capsule, Shape::Box, -0.2f, true},
+        {Shape::Capsule, Shape::Box, -1.4f, true},
+        {Shape::Box, Shape::Sphere, 0.05f, false},
+        {Shape::Box, Shape::Sphere, -0.1f, true},
+        {Shape::Capsule, Shape::Sphere, 0.03f, false},
+        {Shape::Capsule, Shape::Sphere, -0.01f, true},
+        {Shape::Box, Shape::Box, 0.02f, false},
+        {Shape::Box, Shape::Box, -0.5f, true},
+    };
+    // Every shape is 1 wide along x, centred on its object.
+    auto make = [](const char* name, Shape s, float x) {
+        auto* g = GameObject::Create(name);
+        g->GetTransform().SetPosition(Vec3(x, 0, 0));
+        Collider* c = nullptr;
+        if (s == Shape::Box) {
+            c = g->AddComponent<BoxCollider>();
+        } else if (s == Shape::Sphere) {
+            c = g->AddComponent<SphereCollider>();
+        } else {
+            auto* cap = g->AddComponent<CapsuleCollider>();
+            cap->Radius = 0.5f;
+            cap->Height = 2;
+            c = cap;
+        }
+        return std::pair{g, c};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.trigger) << " vs " << int(c.fixed) << " gap " << c.gap);
+        std::vector<std::string> log;
+        World w;
+        auto [fixed, fixedCollider] = make("Fixed", c.fixed, 0);
+        auto [mover, moverCollider] = make("Mover", c.trigger, 1 + c.gap);
+        moverCollider->IsTrigger = true;
+        Kinematic(mover);
+        mover->AddComponent<Recorder>()->log = &log;
+        RunFor(w, 0.06f);
+        EXPECT_EQ(Count(log, "Mover.TriggerEnter:Fixed"), c.touches ? 1 : 0);
+        (void)fixedCollider;
+    }
+}
