@@ -747,6 +747,34 @@ void CheckContainer(std::span<const uint8_t> b, const std::string& name,
         if (it->size() > (std::string_view(key) == "accessors" ? 65536 : Model::kMaxNodes))
             fail(std::string("too many ") + key);
     }
+    // The parser hands an image's bytes over without checking that its view lies inside
+    // its buffer, so that is checked here, against the lengths the buffers declare (the
+    // parser holds every buffer to its declared length).
+    auto count = [&](const char* key) { return json.contains(key) ? json[key].size() : 0; };
+    auto number = [&](const nlohmann::json& o, const char* key, uint64_t fallback) {
+        if (!o.contains(key)) return fallback;
+        if (!o[key].is_number_unsigned()) fail(std::string("'") + key + "' is not a count");
+        return o[key].get<uint64_t>();
+    };
+    if (json.contains("buffers"))
+        for (const auto& buffer : json["buffers"])
+            if (!buffer.is_object() || number(buffer, "byteLength", 0) == 0)
+                fail("a buffer has no length");
+    if (json.contains("images"))
+        for (const auto& image : json["images"]) {
+            if (!image.is_object() || !image.contains("bufferView")) continue;
+            const uint64_t v = number(image, "bufferView", 0);
+            if (v >= count("bufferViews")) fail("an image's buffer view does not exist");
+            const auto& view = json["bufferViews"][v];
+            if (!view.is_object()) fail("a buffer view is not an object");
+            const uint64_t b = number(view, "buffer", ~uint64_t(0));
+            if (b >= count("buffers")) fail("an image's buffer does not exist");
+            const uint64_t length = number(json["buffers"][b], "byteLength", 0);
+            const uint64_t offset = number(view, "byteOffset", 0);
+            const uint64_t size = number(view, "byteLength", 0);
+            if (offset > length || size > length - offset)
+                fail("an image's data runs past its buffer");
+        }
     for (const char* key : {"buffers", "images"}) {
         auto it = json.find(key);
         if (it == json.end()) continue;
@@ -844,7 +872,14 @@ std::shared_ptr<Model> Model::Parse(std::span<const uint8_t> bytes, const std::s
     loader.SetImageLoader(&LoadImage, nullptr);
     tinygltf::Model gm;
     std::string err, warn;
-    if (!loader.LoadBinaryFromMemory(&gm, &err, &warn, bytes.data(), unsigned(bytes.size()), "")) {
+    bool loaded = false;
+    try {
+        loaded =
+            loader.LoadBinaryFromMemory(&gm, &err, &warn, bytes.data(), unsigned(bytes.size()), "");
+    } catch (const std::exception& e) {
+        err = e.what();
+    }
+    if (!loaded) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         throw ModelError(name + ": " + (err.empty() ? "cannot be read" : err));
     }

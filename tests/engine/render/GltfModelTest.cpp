@@ -219,6 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
                [](Json& j, Bytes&) { Accessor(j, "NORMAL")["byteOffset"] = 200; }, "runs past"},
         Damage{"ViewPastTheBuffer", nullptr,
                [](Json& j, Bytes&) { j["bufferViews"][0]["byteLength"] = 1 << 20; }, "runs past"},
+        Damage{"ImageViewPastTheBuffer", nullptr,
+               [](Json& j, Bytes&) {
+                   j["bufferViews"][j["images"][0]["bufferView"].get<int>()]["byteOffset"] = 1
+                                                                                             << 20;
+               },
+               "runs past"},
+        Damage{"BufferLongerThanTheData", nullptr,
+               [](Json& j, Bytes&) { j["buffers"][0]["byteLength"] = 1 << 20; }, "byteLength"},
         Damage{"IndexPastTheVertices", nullptr,
                [](Json& j, Bytes& bin) {
                    const auto& a =
