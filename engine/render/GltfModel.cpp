@@ -767,12 +767,12 @@ void CheckContainer(std::span<const uint8_t> b, const std::string& name,
             if (v >= count("bufferViews")) fail("an image's buffer view does not exist");
             const auto& view = json["bufferViews"][v];
             if (!view.is_object()) fail("a buffer view is not an object");
-            const uint64_t b = number(view, "buffer", ~uint64_t(0));
-            if (b >= count("buffers")) fail("an image's buffer does not exist");
-            const uint64_t length = number(json["buffers"][b], "byteLength", 0);
+            const uint64_t buffer = number(view, "buffer", ~uint64_t(0));
+            if (buffer >= count("buffers")) fail("an image's buffer does not exist");
+            const uint64_t bufferLength = number(json["buffers"][buffer], "byteLength", 0);
             const uint64_t offset = number(view, "byteOffset", 0);
             const uint64_t size = number(view, "byteLength", 0);
-            if (offset > length || size > length - offset)
+            if (offset > bufferLength || size > bufferLength - offset)
                 fail("an image's data runs past its buffer");
         }
     for (const char* key : {"buffers", "images"}) {
