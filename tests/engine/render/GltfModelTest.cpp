@@ -104,6 +104,7 @@ TEST_F(ModelFiles, LoadsByPathAndThroughTemplateData) {
     auto* b =
         copy->GetTransform().Find("Body")->GetGameObject().GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(copy->GetTransform().ChildCount(), t.ChildCount()) << "built once, not copied too";
     EXPECT_EQ(b->Bones()[1].Get(), copy->GetTransform().Find("Rig/Lower/Upper"));
     EXPECT_NE(a->Bones()[1].Get(), b->Bones()[1].Get());
 }
