@@ -835,6 +835,10 @@ std::shared_ptr<Model> Model::Parse(std::span<const uint8_t> bytes, const std::s
         if (err.find("parse_error") != std::string::npos) err = "its JSON is damaged: " + err;
         throw ModelError(name + ": " + (err.empty() ? "cannot be read" : err));
     }
+    // Nothing it needs is skipped quietly: compressed or quantised data we cannot read.
+    if (!gm.extensionsRequired.empty())
+        throw ModelError(name + ": it needs the extension '" + gm.extensionsRequired.front() +
+                         "', which is not supported");
     if (gm.accessors.size() > 65536 || gm.bufferViews.size() > 65536 ||
         gm.buffers.size() > kMaxCount)
         throw ModelError(name + ": too many accessors or buffers");
