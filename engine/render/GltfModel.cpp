@@ -232,8 +232,8 @@ struct GltfReader {
         }
     }
 
-    std::shared_ptr<Material> DefaultMaterial(bool colored) {
-        auto mat = Material::Create(colored ? "Model/Lit Colored" : "Model/Lit");
+    std::shared_ptr<Material> DefaultMaterial() {
+        auto mat = Material::Create("Model/Lit");
         mat->Name = "Default";
         return mat;
     }
@@ -387,11 +387,10 @@ struct GltfReader {
                 if (p.material >= 0 && size_t(p.material) < materials.size())
                     g.materials.push_back(materials[size_t(p.material)]);
                 else
-                    g.materials.push_back(DefaultMaterial(anyColors));
+                    g.materials.push_back(DefaultMaterial());
             }
             if (anyColors)
-                for (auto& mat : g.materials)
-                    if (mat->Name != "Default") mat = VertexColored(*mat);
+                for (auto& mat : g.materials) mat = VertexColored(*mat);
             if (!anyNormals) mesh.RecalculateNormals();
             if (mesh.subMeshes.size() == 1) mesh.subMeshes.clear();
             mesh.MarkChanged();
