@@ -94,6 +94,7 @@ TEST(SkinnedMesh, VerticesFollowTheirBonesAtKnownPoses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Stick s = MakeStick();
+        (void)s.body->Bounds();  // drawn once in the bind pose, then posed in the same frame
         c.pose(s);
         Mesh baked;
         s.body->BakeMesh(baked);
