@@ -104,6 +104,7 @@ TEST_F(ModelFiles, LoadsByPathAndThroughTemplateData) {
     auto* b =
         copy->GetTransform().Find("Body")->GetGameObject().GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(copy->GetTransform().ChildCount(), t.ChildCount()) << "built once, not copied too";
     EXPECT_EQ(b->Bones()[1].Get(), copy->GetTransform().Find("Rig/Lower/Upper"));
     EXPECT_NE(a->Bones()[1].Get(), b->Bones()[1].Get());
 }
@@ -219,6 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                [](Json& j, Bytes&) { Accessor(j, "NORMAL")["byteOffset"] = 200; }, "runs past"},
         Damage{"ViewPastTheBuffer", nullptr,
                [](Json& j, Bytes&) { j["bufferViews"][0]["byteLength"] = 1 << 20; }, "runs past"},
+        Damage{"ImageViewPastTheBuffer", nullptr,
+               [](Json& j, Bytes&) {
+                   j["bufferViews"][j["images"][0]["bufferView"].get<int>()]["byteOffset"] = 1
+                                                                                             << 20;
+               },
+               "runs past"},
+        Damage{"BufferLongerThanTheData", nullptr,
+               [](Json& j, Bytes&) { j["buffers"][0]["byteLength"] = 1 << 20; }, "byteLength"},
         Damage{"IndexPastTheVertices", nullptr,
                [](Json& j, Bytes& bin) {
                    const auto& a =
@@ -259,6 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
                    std::memcpy(bin.data() + at, &late, 4);
                },
                "increase"},
+        Damage{"NeedsAnUnknownExtension", nullptr,
+               [](Json& j, Bytes&) {
+                   j["extensionsRequired"] = Json::array({"KHR_draco_mesh_compression"});
+                   j["extensionsUsed"] = j["extensionsRequired"];
+               },
+               "KHR_draco_mesh_compression"},
         Damage{"WrongElementType", nullptr,
                [](Json& j, Bytes&) { Accessor(j, "POSITION")["type"] = "VEC2"; },
                "wrong element type"}),

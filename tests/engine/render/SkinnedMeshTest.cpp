@@ -94,7 +94,9 @@ TEST(SkinnedMesh, VerticesFollowTheirBonesAtKnownPoses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Stick s = MakeStick();
+        (void)s.body->Bounds();  // drawn once in the bind pose, then posed in the same frame
         c.pose(s);
+        const Bounds b = s.body->Bounds();
         Mesh baked;
         s.body->BakeMesh(baked);
         ASSERT_EQ(baked.vertices.size(), 20u);
@@ -103,7 +105,6 @@ TEST(SkinnedMesh, VerticesFollowTheirBonesAtKnownPoses) {
         ExpectNear(baked.vertices[kMiddle], c.middle, "middle");
         ExpectNear(baked.vertices[kTop], c.top, "top");
         // The posed mesh's box holds every posed vertex, so culling never drops it.
-        const Bounds b = s.body->Bounds();
         const Mat4 m = s.body->GetTransform().LocalToWorldMatrix();
         for (const Vec3& v : baked.vertices) {
             const Vec3 p = Vec3(m * Vec4(v, 1));
@@ -190,6 +191,29 @@ TEST(ModelClips, CrossFadeBlendsRotationsAndSkinFollows) {
     EXPECT_NEAR((s.upper->LocalRotation() * Vec3(0, 1, 0)).x, 0, 1e-3);
 }
 
+// A higher layer takes its weight first; what it leaves goes to the layer below.
+TEST(ModelClips, LayersShareARotationByWeight) {
+    World w;
+    const struct {
+        float bendWeight;
+        float degrees;
+    } cases[] = {{1, 90}, {0.5f, 45}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bendWeight);
+        Stick s = MakeStick();
+        AnimationState* bend = s.anim->GetState("Bend");
+        bend->SetLayer(1);
+        bend->SetWrapMode(WrapMode::ClampForever);
+        bend->SetTime(1);
+        s.anim->Play("Straight");
+        s.anim->Blend("Bend", c.bendWeight, 0);
+        s.anim->Step(0);
+        const Vec3 up = s.upper->LocalRotation() * Vec3(0, 1, 0);
+        EXPECT_NEAR(glm::degrees(std::atan2(up.x, up.y)), c.degrees, 0.5);
+        Object::DestroyImmediate(s.root);
+    }
+}
+
 TEST(ModelClips, EventsFromTheFileFireOnCrossing) {
     World w;
     Stick s = MakeStick();
@@ -241,8 +265,9 @@ TEST_F(RenderTest, GpuPoseMatchesTheBake) {
     EXPECT_GT(At(gpu, cam->WorldToScreenPoint({0.75f, 1, -0.1f})).r, 0.5f);
 }
 
-// The hat's texture: red on the left of the image, blue on the right. Seen from the front
-// (mirrored like the model) the red half is on the screen's right, as in the file.
+// The hat's texture: its top row red on the left of the image, blue on the right, its
+// bottom row green. Seen from the front (mirrored like the model) red is on the screen's
+// right, as in the file, and the top row at the top.
 TEST_F(RenderTest, ModelTexturesKeepTheirSidesAndFacesTheirFront) {
     SKIP_WITHOUT_GL();
     Camera* cam = MakeCamera({-3, 0.5f, -3});
@@ -252,8 +277,9 @@ TEST_F(RenderTest, ModelTexturesKeepTheirSidesAndFacesTheirFront) {
     hat->SharedMaterial()->SetShader(Shader::Find("Unlit/Texture"));
     const Image img = Frame();
     RenderSettings::AmbientLight = Color(0.25f, 0.25f, 0.25f, 1);
-    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-2.75f, 0.5f, 0})), Color::Red()));
-    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-3.25f, 0.5f, 0})), Color::Blue()));
+    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-2.75f, 0.75f, 0})), Color::Red()));
+    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-3.25f, 0.75f, 0})), Color::Blue()));
+    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-3, 0.25f, 0})), Color::Green()));
     // The stick's faces point out: seen from the front they are drawn (culling keeps them).
     EXPECT_FALSE(Near(At(img, cam->WorldToScreenPoint({0, 1, -0.1f})), Color(0, 0, 1, 1)));
 }
