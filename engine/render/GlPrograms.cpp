@@ -170,6 +170,8 @@ void main() {
 #else
     c = uColor;
 #endif
+    // Soft towards the sides of the box and its far end, never a hard edge.
+    c.a *= (1.0 - smoothstep(0.45, 1.0, length(p.xy))) * (1.0 - smoothstep(0.6, 1.0, p.z));
 #else
 #if TEXTURED
     vec4 tex = texture(uTex, vUv);

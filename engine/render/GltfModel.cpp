@@ -2,8 +2,6 @@
 
 #include <tiny_gltf.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -714,10 +712,8 @@ struct GltfReader {
 
 namespace {
 
-// The container and the JSON's counts and file references, checked before the parser
-// sees them.
-void CheckContainer(std::span<const uint8_t> b, const std::string& name,
-                    const std::string& folder) {
+// The container's header and chunks, checked before the parser sees them.
+void CheckContainer(std::span<const uint8_t> b, const std::string& name) {
     auto fail = [&](const std::string& why) { throw ModelError(name + ": " + why); };
     if (b.size() > Model::kMaxFileBytes) fail("the file is too large");
     if (b.size() < 20) fail("the file is truncated");
@@ -735,37 +731,6 @@ void CheckContainer(std::span<const uint8_t> b, const std::string& name,
         const uint32_t binLength = ReadU32(b.data() + at);
         if (ReadU32(b.data() + at + 4) != kChunkBin) fail("the second chunk is not binary data");
         if (binLength > length - at - 8) fail("the file is truncated");
-    }
-    const auto json =
-        nlohmann::json::parse(b.begin() + 20, b.begin() + 20 + jsonLength, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) fail("its JSON is damaged");
-    for (const char* key : {"accessors", "bufferViews", "buffers", "images", "meshes", "nodes",
-                            "materials", "textures", "skins", "animations", "scenes", "samplers"}) {
-        auto it = json.find(key);
-        if (it == json.end()) continue;
-        if (!it->is_array()) fail(std::string("'") + key + "' is not a list");
-        if (it->size() > (std::string_view(key) == "accessors" ? 65536 : Model::kMaxNodes))
-            fail(std::string("too many ") + key);
-    }
-    for (const char* key : {"buffers", "images"}) {
-        auto it = json.find(key);
-        if (it == json.end()) continue;
-        for (const auto& entry : *it) {
-            if (!entry.is_object() || !entry.contains("uri")) continue;
-            if (!entry["uri"].is_string()) fail("a uri is not text");
-            const std::string& uri = entry["uri"].get_ref<const std::string&>();
-            if (uri.rfind("data:", 0) == 0) {
-                if (uri.size() > Model::kMaxDataUriBytes * 4 / 3 + 64)
-                    fail("embedded data is too large");
-                continue;
-            }
-            std::string why;
-            if (folder.empty()) fail("it names an outside file '" + uri + "'");
-            if (uri.find(':') != std::string::npos || uri.find('%') != std::string::npos ||
-                !Resources::IsSafePath(folder + "/" + uri, &why))
-                fail("the file '" + uri + "' it names is not allowed: " +
-                     (why.empty() ? "not a plain relative path" : why));
-        }
     }
 }
 
@@ -812,17 +777,31 @@ bool FsWrite(std::string*, const std::string&, const std::vector<unsigned char>&
     return false;
 }
 
-// Decodes with our image reader, after checking the size the header announces.
+// Decodes with our image reader. The parser hands over an image's bytes without checking
+// that its buffer view lies inside its buffer, so that is checked here first.
 bool LoadImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-               const unsigned char* bytes, int size, void*) {
-    if (size <= 0 || size_t(size) > Model::kMaxFileBytes) {
-        if (err) *err = "image " + std::to_string(index) + " is empty or too large";
+               const unsigned char* bytes, int size, void* user) {
+    const auto& m = *static_cast<const tinygltf::Model*>(user);
+    auto refuse = [&](const std::string& why) {
+        if (err) *err = "image " + std::to_string(index) + ": " + why;
         return false;
+    };
+    if (image->bufferView >= 0) {
+        if (size_t(image->bufferView) >= m.bufferViews.size())
+            return refuse("its buffer view does not exist");
+        const tinygltf::BufferView& v = m.bufferViews[size_t(image->bufferView)];
+        if (v.buffer < 0 || size_t(v.buffer) >= m.buffers.size())
+            return refuse("its buffer does not exist");
+        const size_t length = m.buffers[size_t(v.buffer)].data.size();
+        if (v.byteOffset > length || v.byteLength > length - v.byteOffset)
+            return refuse("its data runs past its buffer");
+    } else if (size_t(size) > Model::kMaxDataUriBytes) {
+        return refuse("its data is too large");  // embedded as text, or a file of its own
     }
+    if (size <= 0 || size_t(size) > Model::kMaxFileBytes) return refuse("empty or too large");
     auto img = Image::Decode(bytes, size_t(size));
     if (!img || img->width > Model::kMaxImageSide || img->height > Model::kMaxImageSide) {
-        if (err) *err = "image " + std::to_string(index) + " cannot be decoded";
-        return false;
+        return refuse("cannot be decoded");
     }
     image->width = img->width;
     image->height = img->height;
@@ -837,17 +816,31 @@ bool LoadImage(tinygltf::Image* image, const int index, std::string* err, std::s
 
 std::shared_ptr<Model> Model::Parse(std::span<const uint8_t> bytes, const std::string& name,
                                     const std::string& folder) {
-    CheckContainer(bytes, name, folder);
+    CheckContainer(bytes, name);
     tinygltf::TinyGLTF loader;
     FsContext fs{folder, {}};
     loader.SetFsCallbacks({&FsExists, &FsExpand, &FsRead, &FsWrite, &fs});
-    loader.SetImageLoader(&LoadImage, nullptr);
     tinygltf::Model gm;
+    loader.SetImageLoader(&LoadImage, &gm);
     std::string err, warn;
-    if (!loader.LoadBinaryFromMemory(&gm, &err, &warn, bytes.data(), unsigned(bytes.size()), "")) {
+    bool loaded = false;
+    try {
+        loaded =
+            loader.LoadBinaryFromMemory(&gm, &err, &warn, bytes.data(), unsigned(bytes.size()), "");
+    } catch (const std::exception& e) {
+        err = e.what();
+    }
+    if (!loaded) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+        if (err.find("parse_error") != std::string::npos) err = "its JSON is damaged: " + err;
         throw ModelError(name + ": " + (err.empty() ? "cannot be read" : err));
     }
+    if (gm.accessors.size() > 65536 || gm.bufferViews.size() > 65536 ||
+        gm.buffers.size() > kMaxCount)
+        throw ModelError(name + ": too many accessors or buffers");
+    for (const tinygltf::Buffer& buffer : gm.buffers)
+        if (buffer.uri.rfind("data:", 0) == 0 && buffer.data.size() > kMaxDataUriBytes)
+            throw ModelError(name + ": embedded data is too large");
     auto model = std::make_shared<Model>();
     model->mName = name.substr(name.find_last_of('/') + 1);
     if (model->mName.ends_with(".glb")) model->mName.resize(model->mName.size() - 4);

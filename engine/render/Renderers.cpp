@@ -1,9 +1,12 @@
 #include "engine/render/Renderers.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Resources.h"
@@ -256,6 +259,108 @@ void Projector::OnEnable() {
 
 void Projector::OnDisable() {
     std::erase(RenderSystem::Projectors(), this);
+}
+
+namespace {
+
+// The projected texture with the same fall-off towards the edge as the projector pass, so
+// a texture whose soft halo runs to its border still ends softly.
+std::shared_ptr<Texture> SoftBlob(const Texture* source) {
+    constexpr int kSize = 64;
+    std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
+            Color c(0, 0, 0, 0.5f);
+            if (source && source->Width() > 0 && source->Height() > 0)
+                c = source->GetPixel(int(u * float(source->Width())),
+                                     int(v * float(source->Height())));
+            const float r = glm::length(Vec2(u, v) * 2.0f - 1.0f);
+            c.a *= 1 - glm::smoothstep(0.45f, 1.0f, r);
+            uint8_t* p = &px[(size_t(y) * kSize + size_t(x)) * 4];
+            p[0] = uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
+            p[1] = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
+            p[2] = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
+            p[3] = uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f);
+        }
+    auto t = Texture::FromPixels(kSize, kSize, px);
+    t->WrapMode = TextureWrapMode::Clamp;
+    t->Name = "Soft shadow";
+    return t;
+}
+
+}  // namespace
+
+void Projector::LateUpdate() {
+    const int layer = GetGameObject().Layer() & 31;
+    if (Material && (IgnoreLayers & (1u << layer))) LayBlob();
+}
+
+void Projector::LayBlob() {
+    const int layer = GetGameObject().Layer() & 31;
+    // The camera that shows this layer, the one drawn last when several do.
+    Camera* cam = nullptr;
+    for (Camera* c : Camera::AllCameras())
+        if (c->IsActiveAndEnabled() && (c->CullingMask & (1u << layer))) cam = c;
+    if (!cam) return;
+    // What stands in the box on this layer: its lowest point along the projection is the foot.
+    const Transform& t = GetTransform();
+    const Vec3 origin = t.Position(), down = t.Forward();
+    const Mat4 vp = ViewProjection();
+    const Vec3 view = cam->GetTransform().Forward();
+    float foot = -1, behind = 0;
+    std::vector<engine::Bounds> stand;
+    for (Renderer* r : RenderSystem::Renderers()) {
+        if (!r->IsActiveAndEnabled() || (r->GetGameObject().Layer() & 31) != layer) continue;
+        // Solid things that cast shadows: the widgets around are blended and stay out.
+        const auto mat = r->SharedMaterial();
+        if (!r->CastShadows || !mat || mat->RenderQueue() > 2500) continue;
+        engine::Mesh* mesh = r->DrawMesh();
+        if (!mesh || mesh->vertices.empty()) continue;
+        const engine::Bounds b = r->Bounds();
+        // Inside the box: the centre projects within it.
+        const Vec4 c = vp * Vec4(b.center, 1);
+        if (c.w <= 0 || std::abs(c.x) > c.w || std::abs(c.y) > c.w || std::abs(c.z) > c.w) continue;
+        foot =
+            std::max(foot, glm::dot(b.center - origin, down) + glm::dot(b.extents, glm::abs(down)));
+        stand.push_back(b);
+    }
+    if (foot < 0) return;
+    foot = std::clamp(foot, NearClipPlane, FarClipPlane);
+    const Vec3 at = origin + down * foot;
+    // Behind all of it, seen from the camera, so the character covers its shadow.
+    for (const engine::Bounds& b : stand)
+        behind =
+            std::max(behind, glm::dot(b.center - at, view) + glm::dot(b.extents, glm::abs(view)));
+    // Ground seen edge-on still reads as a flat soft oval.
+    const Vec3 right = glm::normalize(glm::cross(cam->GetTransform().Up(), view));
+    const Vec3 up = glm::normalize(glm::cross(view, right));
+    const float flat = std::max(std::abs(glm::dot(down, view)), 0.3f);
+    const float halfW = OrthographicSize * AspectRatio, halfH = OrthographicSize * flat;
+    Mat4 m(1);
+    m[0] = Vec4(right * halfW, 0);
+    m[1] = Vec4(up * halfH, 0);
+    m[2] = Vec4(view, 0);
+    m[3] = Vec4(at + view * (behind + 1e-3f), 1);
+    if (!mBlob) {
+        mBlob = engine::Mesh::Create();
+        mBlob->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        mBlob->normals.assign(4, Vec3(0, 0, -1));
+        mBlob->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        mBlob->colors.assign(4, engine::Color::White());
+        mBlob->triangles = {0, 2, 1, 0, 3, 2};
+        mBlob->MarkChanged();
+    }
+    if (mBlobSource != Material.get() || !mBlobMaterial) {
+        mBlobSource = Material.get();
+        // Unlit, blended, both sides, over the widgets it stands on.
+        mBlobMaterial = engine::Material::Create("Unlit/Transparent Colored");
+        auto tex = Material->GetTexture("_ShadowTex");
+        mBlobMaterial->SetMainTexture(SoftBlob(tex ? tex.get() : Material->MainTexture().get()));
+        mBlobMaterial->SetColor(Material->Color());
+        mBlobMaterial->SetRenderQueue(4000);
+    }
+    RenderSystem::Queued().push_back({mBlob, m, mBlobMaterial, layer});
 }
 
 }  // namespace engine

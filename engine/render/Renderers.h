@@ -175,7 +175,14 @@ public:
 };
 
 // Projects its material's texture ("_ShadowTex", else "_MainTex") along its forward
-// axis onto the renderers inside its box, as a second pass over those receivers.
+// axis onto the renderers inside its box, as a second pass over those receivers, fading
+// softly towards the edges of the box.
+//
+// A projector on a layer it ignores (a character on a UI camera, standing on widgets with
+// no ground to land on) instead lays its texture as a soft disc at the foot of what stands
+// in its box on its layer, drawn on that layer: seen by the camera that shows the
+// character, flattened as ground seen from that camera is, and behind the character so the
+// character covers it.
 class Projector : public Component {
     ENGINE_COMPONENT(Projector, Component)
 public:
@@ -194,8 +201,15 @@ public:
     static std::vector<Projector*> All();
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
     static void Describe(TypeBuilder<Projector>& t);
     void SetMaterialPath(AssetPath path);
+
+private:
+    void LayBlob();
+    std::shared_ptr<engine::Mesh> mBlob;
+    std::shared_ptr<engine::Material> mBlobMaterial;
+    const engine::Material* mBlobSource = nullptr;
 };
 
 }  // namespace engine

@@ -104,6 +104,7 @@ TEST_F(ModelFiles, LoadsByPathAndThroughTemplateData) {
     auto* b =
         copy->GetTransform().Find("Body")->GetGameObject().GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(copy->GetTransform().ChildCount(), t.ChildCount()) << "built once, not copied too";
     EXPECT_EQ(b->Bones()[1].Get(), copy->GetTransform().Find("Rig/Lower/Upper"));
     EXPECT_NE(a->Bones()[1].Get(), b->Bones()[1].Get());
 }
@@ -219,6 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                [](Json& j, Bytes&) { Accessor(j, "NORMAL")["byteOffset"] = 200; }, "runs past"},
         Damage{"ViewPastTheBuffer", nullptr,
                [](Json& j, Bytes&) { j["bufferViews"][0]["byteLength"] = 1 << 20; }, "runs past"},
+        Damage{"ImageViewPastTheBuffer", nullptr,
+               [](Json& j, Bytes&) {
+                   j["bufferViews"][j["images"][0]["bufferView"].get<int>()]["byteOffset"] = 1
+                                                                                             << 20;
+               },
+               "runs past"},
+        Damage{"BufferLongerThanTheData", nullptr,
+               [](Json& j, Bytes&) { j["buffers"][0]["byteLength"] = 1 << 20; }, "byteLength"},
         Damage{"IndexPastTheVertices", nullptr,
                [](Json& j, Bytes& bin) {
                    const auto& a =

@@ -190,6 +190,29 @@ TEST(ModelClips, CrossFadeBlendsRotationsAndSkinFollows) {
     EXPECT_NEAR((s.upper->LocalRotation() * Vec3(0, 1, 0)).x, 0, 1e-3);
 }
 
+// A higher layer takes its weight first; what it leaves goes to the layer below.
+TEST(ModelClips, LayersShareARotationByWeight) {
+    World w;
+    const struct {
+        float bendWeight;
+        float degrees;
+    } cases[] = {{1, 90}, {0.5f, 45}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bendWeight);
+        Stick s = MakeStick();
+        AnimationState* bend = s.anim->GetState("Bend");
+        bend->SetLayer(1);
+        bend->SetWrapMode(WrapMode::ClampForever);
+        bend->SetTime(1);
+        s.anim->Play("Straight");
+        s.anim->Blend("Bend", c.bendWeight, 0);
+        s.anim->Step(0);
+        const Vec3 up = s.upper->LocalRotation() * Vec3(0, 1, 0);
+        EXPECT_NEAR(glm::degrees(std::atan2(up.x, up.y)), c.degrees, 0.5);
+        Object::DestroyImmediate(s.root);
+    }
+}
+
 TEST(ModelClips, EventsFromTheFileFireOnCrossing) {
     World w;
     Stick s = MakeStick();
@@ -241,8 +264,9 @@ TEST_F(RenderTest, GpuPoseMatchesTheBake) {
     EXPECT_GT(At(gpu, cam->WorldToScreenPoint({0.75f, 1, -0.1f})).r, 0.5f);
 }
 
-// The hat's texture: red on the left of the image, blue on the right. Seen from the front
-// (mirrored like the model) the red half is on the screen's right, as in the file.
+// The hat's texture: its top row red on the left of the image, blue on the right, its
+// bottom row green. Seen from the front (mirrored like the model) red is on the screen's
+// right, as in the file, and the top row at the top.
 TEST_F(RenderTest, ModelTexturesKeepTheirSidesAndFacesTheirFront) {
     SKIP_WITHOUT_GL();
     Camera* cam = MakeCamera({-3, 0.5f, -3});
@@ -252,8 +276,9 @@ TEST_F(RenderTest, ModelTexturesKeepTheirSidesAndFacesTheirFront) {
     hat->SharedMaterial()->SetShader(Shader::Find("Unlit/Texture"));
     const Image img = Frame();
     RenderSettings::AmbientLight = Color(0.25f, 0.25f, 0.25f, 1);
-    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-2.75f, 0.5f, 0})), Color::Red()));
-    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-3.25f, 0.5f, 0})), Color::Blue()));
+    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-2.75f, 0.75f, 0})), Color::Red()));
+    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-3.25f, 0.75f, 0})), Color::Blue()));
+    EXPECT_TRUE(Near(At(img, cam->WorldToScreenPoint({-3, 0.25f, 0})), Color::Green()));
     // The stick's faces point out: seen from the front they are drawn (culling keeps them).
     EXPECT_FALSE(Near(At(img, cam->WorldToScreenPoint({0, 1, -0.1f})), Color(0, 0, 1, 1)));
 }

@@ -105,8 +105,9 @@ def stick():
     g.j["meshes"].append({"name": "StickMesh", "primitives": [prim]})
     g.j["materials"].append({"name": "Orange", "pbrMetallicRoughness": {
         "baseColorFactor": [1.0, 0.2158, 0.0, 1.0]}})  # sRGB #ff8000
-    # A hat: a quad with a 2x2 texture, left half red, right half blue.
-    g.j["images"] = [{"bufferView": g.view(png(2, 2, lambda x, y: (255, 0, 0, 255) if x == 0
+    # A hat: a quad with a 2x2 texture, its top row red then blue, its bottom row green.
+    g.j["images"] = [{"bufferView": g.view(png(2, 2, lambda x, y: (0, 255, 0, 255) if y == 1
+                                                else (255, 0, 0, 255) if x == 0
                                                 else (0, 0, 255, 255))), "mimeType": "image/png"}]
     g.j["samplers"] = [{"magFilter": 9728, "minFilter": 9728, "wrapS": 33071, "wrapT": 33071}]
     g.j["textures"] = [{"source": 0, "sampler": 0}]

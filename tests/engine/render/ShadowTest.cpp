@@ -1,0 +1,82 @@
+// Soft shadows: the projected decal fades towards its box's edge, and a character whose
+// projector ignores its own layer (a puppy on a UI camera) gets a soft disc at its feet.
+#include "RenderFixture.h"
+
+namespace engine::test {
+namespace {
+
+#define SKIP_WITHOUT_GL() \
+    if (Display::IsNull()) GTEST_SKIP() << "no OpenGL on this machine"
+
+std::shared_ptr<Material> SolidShadow() {
+    auto tex = Texture::Create(2, 2);
+    tex->SetPixels(std::vector<Color>(4, Color(0, 0, 0, 1)));
+    tex->Apply();
+    auto decal = Material::Create("Projector/Multiply");
+    decal->SetTexture("_ShadowTex", tex);
+    return decal;
+}
+
+TEST_F(RenderTest, ProjectedShadowFadesTowardsTheEdgeOfItsBox) {
+    SKIP_WITHOUT_GL();
+    Camera* cam = MakeCamera({0, 0, -10});
+    GameObject* wall = MakeBox({0, 0, 0}, Color::White());
+    wall->GetTransform().SetLocalScale({6, 6, 0.2f});
+    GameObject* pgo = GameObject::Create("Projector");
+    pgo->GetTransform().SetPosition({0, 0, -5});
+    auto* p = pgo->AddComponent<Projector>();
+    p->Material = SolidShadow();
+    p->OrthographicSize = 2;
+    const Image img = Frame();
+    auto at = [&](float x) { return At(img, cam->WorldToScreenPoint({x, 0, -0.1f})).r; };
+    EXPECT_LT(at(0), 0.05f) << "dark in the middle";
+    EXPECT_GT(at(1.5f), at(0) + 0.2f) << "lighter towards the edge";
+    EXPECT_LT(at(1.5f), 0.9f);
+    EXPECT_GT(at(1.96f), 0.9f) << "no hard edge at the box";
+    EXPECT_GT(at(2.5f), 0.99f) << "outside the box";
+}
+
+// A UI-like view: an orthographic camera looking along +Z at layer 5, a blended "ground"
+// behind, and a solid character standing on y = 0 with its projector above it.
+TEST_F(RenderTest, ACharacterOnALayerItsProjectorIgnoresGetsASoftShadowAtItsFeet) {
+    SKIP_WITHOUT_GL();
+    const struct {
+        bool ignoresOwnLayer;
+        bool shadowBelow;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ignoresOwnLayer);
+        Camera* cam = MakeCamera({0, 0.5f, -10});
+        cam->Orthographic = true;
+        cam->OrthographicSize = 2;
+        cam->CullingMask = 1u << 5;
+        GameObject* ground = MakeBox({0, 0, 2}, Color(0, 1, 0, 1), "Unlit/Transparent");
+        ground->GetTransform().SetLocalScale({8, 8, 0.1f});
+        ground->SetLayer(5);
+        GameObject* body = MakeBox({0, 0.5f, 0}, Color::White());
+        body->SetLayer(5);
+        GameObject* pgo = GameObject::Create("Projector", &body->GetTransform());
+        pgo->SetLayer(5);
+        pgo->GetTransform().SetPosition({0, 1.5f, 0});
+        pgo->GetTransform().SetEulerAngles({90, 0, 0});
+        auto* p = pgo->AddComponent<Projector>();
+        p->Material = SolidShadow();
+        p->OrthographicSize = 0.5f;
+        p->IgnoreLayers = c.ignoresOwnLayer ? 1u << 5 : 0;
+        const Image img = Frame();
+        auto at = [&](float x, float y) { return At(img, cam->WorldToScreenPoint({x, y, -1})); };
+        const float under = at(0, -0.04f).g, rim = at(0, -0.11f).g, aside = at(0.8f, -0.04f).g;
+        EXPECT_NEAR(aside, 1, 0.02f) << "the ground beside";
+        if (c.shadowBelow) {
+            EXPECT_LT(under, 0.7f) << "dark under the feet";
+            EXPECT_GT(rim, under + 0.1f) << "soft towards its rim";
+            EXPECT_TRUE(Near(at(0, 0.5f), Color::White())) << "the character covers its shadow";
+        } else {
+            EXPECT_NEAR(under, 1, 0.02f);
+        }
+        for (GameObject* g : {&cam->GetGameObject(), ground, body}) Object::DestroyImmediate(g);
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
