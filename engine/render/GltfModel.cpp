@@ -232,8 +232,8 @@ struct GltfReader {
         }
     }
 
-    std::shared_ptr<Material> DefaultMaterial(bool colored) {
-        auto mat = Material::Create(colored ? "Model/Lit Colored" : "Model/Lit");
+    std::shared_ptr<Material> DefaultMaterial() {
+        auto mat = Material::Create("Model/Lit");
         mat->Name = "Default";
         return mat;
     }
@@ -387,11 +387,10 @@ struct GltfReader {
                 if (p.material >= 0 && size_t(p.material) < materials.size())
                     g.materials.push_back(materials[size_t(p.material)]);
                 else
-                    g.materials.push_back(DefaultMaterial(anyColors));
+                    g.materials.push_back(DefaultMaterial());
             }
             if (anyColors)
-                for (auto& mat : g.materials)
-                    if (mat->Name != "Default") mat = VertexColored(*mat);
+                for (auto& mat : g.materials) mat = VertexColored(*mat);
             if (!anyNormals) mesh.RecalculateNormals();
             if (mesh.subMeshes.size() == 1) mesh.subMeshes.clear();
             mesh.MarkChanged();
@@ -835,6 +834,10 @@ std::shared_ptr<Model> Model::Parse(std::span<const uint8_t> bytes, const std::s
         if (err.find("parse_error") != std::string::npos) err = "its JSON is damaged: " + err;
         throw ModelError(name + ": " + (err.empty() ? "cannot be read" : err));
     }
+    // Nothing it needs is skipped quietly: compressed or quantised data we cannot read.
+    if (!gm.extensionsRequired.empty())
+        throw ModelError(name + ": it needs the extension '" + gm.extensionsRequired.front() +
+                         "', which is not supported");
     if (gm.accessors.size() > 65536 || gm.bufferViews.size() > 65536 ||
         gm.buffers.size() > kMaxCount)
         throw ModelError(name + ": too many accessors or buffers");

@@ -268,6 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
                    std::memcpy(bin.data() + at, &late, 4);
                },
                "increase"},
+        Damage{"NeedsAnUnknownExtension", nullptr,
+               [](Json& j, Bytes&) {
+                   j["extensionsRequired"] = Json::array({"KHR_draco_mesh_compression"});
+                   j["extensionsUsed"] = j["extensionsRequired"];
+               },
+               "KHR_draco_mesh_compression"},
         Damage{"WrongElementType", nullptr,
                [](Json& j, Bytes&) { Accessor(j, "POSITION")["type"] = "VEC2"; },
                "wrong element type"}),
