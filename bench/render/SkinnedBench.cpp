@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/anim/Anim.h"
 #include "engine/core/Core.h"
@@ -167,12 +168,19 @@ void BM_Skinning(benchmark::State& state) {
 }
 BENCHMARK(BM_Skinning)->Unit(benchmark::kMicrosecond);
 
-// Reading one puppy file (warm: the file is in the page cache) into a model.
+// Reading one puppy file (warm: the file is in the page cache) into a model. Arg 0: the
+// test puppy; arg 1: the game's first puppy, once the art is in the tree.
 void BM_LoadPuppyGlb(benchmark::State& state) {
     World w;
-    for (auto _ : state) benchmark::DoNotOptimize(Model::ParseFile(kPuppy, "TestPuppy.glb", ""));
+    const std::string file = state.range(0) == 0 ? kPuppy : std::string(PUPPY_GAME_PUPPY);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        state.SkipWithError("the game's puppies are not in this tree");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(Model::ParseFile(file, file, ""));
 }
-BENCHMARK(BM_LoadPuppyGlb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPuppyGlb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

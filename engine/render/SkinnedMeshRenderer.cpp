@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -16,7 +15,7 @@ void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<engine::Mesh> mesh) {
     mShared = std::move(mesh);
     mDraw.reset();
     mBoneBounds.clear();
-    mPosedFrame = ~uint64_t(0);
+    mPosedAt = ~uint64_t(0);
     if (!mShared) return;
     mDraw = mShared->Clone();
     mDraw->Name = mShared->Name;
@@ -41,7 +40,7 @@ void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<engine::Mesh> mesh) {
 
 void SkinnedMeshRenderer::SetBones(std::vector<Ref<Transform>> bones) {
     mBones = std::move(bones);
-    mPosedFrame = ~uint64_t(0);
+    mPosedAt = ~uint64_t(0);
 }
 
 void SkinnedMeshRenderer::UpdatePose() {
@@ -70,14 +69,15 @@ const std::vector<Mat4>& SkinnedMeshRenderer::CurrentPose() {
     static const std::vector<Mat4> kNone;
     if (!mDraw) return kNone;
     UpdatePose();
-    mPosedFrame = Time::FrameCount();
+    // Read after the pose: reading moved matrices settles them without counting a change.
+    mPosedAt = Transform::ChangeCount();
     return mDraw->skinMatrices;
 }
 
 engine::Mesh* SkinnedMeshRenderer::DrawMesh() {
     if (!mDraw) return nullptr;
-    // Once a frame, however many cameras draw it.
-    if (mPosedFrame != Time::FrameCount()) CurrentPose();
+    // Posed again only when some transform moved, however many cameras draw it.
+    if (mPosedAt != Transform::ChangeCount()) CurrentPose();
     return mDraw.get();
 }
 

@@ -39,7 +39,7 @@ private:
     std::vector<Ref<Transform>> mBones;
     // Per bone, the bind-pose box of the vertices it moves: posed, they bound the mesh.
     std::vector<engine::Bounds> mBoneBounds;
-    uint64_t mPosedFrame = ~uint64_t(0);
+    uint64_t mPosedAt = ~uint64_t(0);  // transform change count it was posed at
 };
 
 }  // namespace engine

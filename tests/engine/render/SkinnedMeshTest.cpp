@@ -94,7 +94,9 @@ TEST(SkinnedMesh, VerticesFollowTheirBonesAtKnownPoses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Stick s = MakeStick();
+        (void)s.body->Bounds();  // drawn once in the bind pose, then posed in the same frame
         c.pose(s);
+        const Bounds b = s.body->Bounds();
         Mesh baked;
         s.body->BakeMesh(baked);
         ASSERT_EQ(baked.vertices.size(), 20u);
@@ -103,7 +105,6 @@ TEST(SkinnedMesh, VerticesFollowTheirBonesAtKnownPoses) {
         ExpectNear(baked.vertices[kMiddle], c.middle, "middle");
         ExpectNear(baked.vertices[kTop], c.top, "top");
         // The posed mesh's box holds every posed vertex, so culling never drops it.
-        const Bounds b = s.body->Bounds();
         const Mat4 m = s.body->GetTransform().LocalToWorldMatrix();
         for (const Vec3& v : baked.vertices) {
             const Vec3 p = Vec3(m * Vec4(v, 1));
