@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Checks the skinned puppy models against the JSON puppies they stand in for: every named
-part the game finds is there under the same parent part and in the same place, both skinned
-meshes are there with four weights a vertex, every clip the JSON puppy plays is a clip of the
-model, and the model stays near its triangle budget.
+"""Checks the skinned puppy models against the primitive layout they are made from
+(make_puppies.py): every named part the game finds is there under the same parent part and
+in the same place, both skinned meshes are there with four weights a vertex, every clip the
+game plays is a clip of the model, the model stays near its triangle budget, and the
+puppy's prefab wraps its model with the touch zones.
+
+The models are standard glTF (right-handed, the puppy's left at +X); the layout is in the
+game's left-handed numbers, so X is mirrored to compare them.
 
     python3 tools/art/check_models.py [--resources assets/resources]
 """
@@ -13,6 +17,7 @@ import os
 import sys
 
 import glbinfo
+import make_puppies
 
 BUDGET = 4500
 MESHES = ("cu_puppy_mesh", "CH_Hair")
@@ -54,10 +59,10 @@ def prefab_parts(o, parent, out, world=None):
     return out
 
 
-def check(resources, name):
+def check(resources, breed):
+    name = breed["name"]
     faults = []
-    prefab = json.load(open(os.path.join(resources, "Entities/Characters/Prefab", name + ".json")))
-    root = prefab["objects"][0]
+    root = make_puppies.puppy(breed)[0]["objects"][0]
     path = os.path.join(resources, "Entities/Characters/Models", name + ".glb")
     try:
         info = glbinfo.summary(path)
@@ -67,12 +72,17 @@ def check(resources, name):
     have = {}
     for n in nodes:
         parent = nodes[n["parent"]]["name"] if n["parent"] is not None else None
-        have.setdefault(n["name"], {})[parent] = n["world"]
-    if not any(n["parent"] is None and n["name"] == name for n in nodes):
-        faults.append("%s: no root node named %s" % (name, name))
+        x, y, z = n["world"]
+        have.setdefault(n["name"], {})[parent] = [-x, y, z]
+    zones = []
     for part, parent, at in prefab_parts(root, None, []):
+        if part.startswith(make_puppies.TOUCH_PREFIX):
+            zones.append(part)
+            continue
         if part == "cu_puppy_mesh":
             continue
+        # the puppy's own root is the object that builds the model
+        parent = None if parent == name else parent
         if part not in have:
             faults.append("%s: no part %s" % (name, part))
         elif parent not in have[part]:
@@ -84,11 +94,25 @@ def check(resources, name):
         ns = [n for n in nodes if n["name"] == mesh]
         if not ns or ns[0]["skin"] is None:
             faults.append("%s: no skinned mesh %s" % (name, mesh))
-    clips = {c.rsplit("/", 1)[1] for comp in root["components"] if comp["type"] == "Animation"
-             for c in comp["settings"]["Clips"]}
-    tags = [comp["settings"] for comp in root["components"] if comp["type"] == "AniTags"][0]
-    for v in tags.values():
-        if isinstance(v, str) and v.startswith(("A", "B", "C")) and v != tags.get("SpineName"):
+        elif ns[0]["parent"] is not None:
+            faults.append("%s: %s is not a root of the model" % (name, mesh))
+
+    prefab = json.load(open(os.path.join(resources, "Entities/Characters/Prefab", name + ".json")))
+    top = prefab["objects"][0]
+    comps = {c["type"]: c.get("settings", {}) for c in top.get("components", [])}
+    if comps.get("ModelInstance", {}).get("Model") != make_puppies.MODEL_DIR + name:
+        faults.append("%s: the prefab does not build its model" % name)
+    touch = {c["name"]: c for c in top.get("children", [])}
+    clips = set(make_puppies.CLIPS)
+    for zone in zones:
+        kinds = {c["type"]: c["settings"] for c in touch.get(zone, {}).get("components", [])}
+        if "BoxCollider" not in kinds or "TouchAnimation" not in kinds:
+            faults.append("%s: touch zone %s without its collider" % (name, zone))
+        else:
+            clips.add(kinds["TouchAnimation"]["AniamtionName"])
+    tags = comps.get("AniTags", {})
+    for k, v in tags.items():
+        if isinstance(v, str) and k != "SpineName":
             clips.add(v)
         elif isinstance(v, list):
             clips.update(v)
@@ -105,13 +129,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--resources", default=os.path.join(here, "..", "..", "assets", "resources"))
     args = ap.parse_args()
-    prefabs = sorted(f[:-5] for f in os.listdir(os.path.join(args.resources, "Entities/Characters/Prefab")))
     faults = []
-    for name in prefabs:
-        faults += check(args.resources, name)
+    for breed in make_puppies.BREEDS:
+        faults += check(args.resources, breed)
     for f in faults[:40]:
         print(f)
-    print("%d models checked, %d faults" % (len(prefabs), len(faults)))
+    print("%d models checked, %d faults" % (len(make_puppies.BREEDS), len(faults)))
     return 1 if faults else 0
 
 

@@ -320,7 +320,8 @@ def body_mesh(b, d):
                comps=renderer("Sphere", b["fur"]), children=kids)
 
 
-CLIP_DIR = "Entities/Characters/Clips/"
+MODEL_DIR = "Entities/Characters/Models/"
+TOUCH_PREFIX = "Touch_"
 
 
 def puppy(b):
@@ -342,10 +343,8 @@ def puppy(b):
         leg("cu_puppy_BR_leg", "cu_puppy_R_foot", d.bw * 0.28, -d.bl * 0.3, d, b, True),
         obj("cu_puppy_tail", (0, d.bh * 0.22, -d.bl * 0.46), (tail_rest, 0, 0), children=tail),
     ])
-    clips = [CLIP_DIR + b["name"] + "/" + c for c in CLIPS]
     root = obj(b["name"], comps=[
-        {"type": "Animation", "settings": {"Clips": clips, "Clip": CLIP_DIR + b["name"] + "/A_idle",
-                                            "PlayAutomatically": True}},
+        {"type": "Animation", "settings": {"PlayAutomatically": True}},
         {"type": "AniTags", "settings": ANITAGS},
     ], children=[
         body_mesh(b, d),
@@ -354,6 +353,34 @@ def puppy(b):
         obj("Epos11", (0, d.bodyY, -d.bl * 0.6)),
     ])
     return template(root), d, tail_rest
+
+
+def touch_zones(o, at=(0.0, 0.0, 0.0), out=None):
+    """The touch zones of a primitive puppy with their world positions; their parts above
+    them carry no turn or scale."""
+    out = [] if out is None else out
+    p = [a + b for a, b in zip(at, o["transform"]["position"])]
+    for c in o.get("children", []):
+        if c["name"].startswith(TOUCH_PREFIX):
+            out.append((c, [a + b for a, b in zip(p, c["transform"]["position"])]))
+        elif c["name"].startswith("cu_puppy_"):
+            t = c["transform"]
+            if t["rotation"] == vec((0, 0, 0)) and t["scale"] == vec((1, 1, 1)):
+                touch_zones(c, p, out)
+    return out
+
+
+def model_prefab(b, layout):
+    """The puppy the game loads: the skinned model (made by blender/puppies.py from the same
+    layout) with the clip player, the clip-name tags and the touch zones around it."""
+    root = layout["objects"][0]
+    zones = [obj(z["name"], at, comps=z["components"]) for z, at in touch_zones(root)]
+    # the clip player first: the model fills the one it finds
+    return template(obj(b["name"], comps=[
+        {"type": "Animation", "settings": {"PlayAutomatically": True}},
+        {"type": "ModelInstance", "settings": {"Model": MODEL_DIR + b["name"]}},
+        {"type": "AniTags", "settings": ANITAGS},
+    ], children=zones))
 
 
 ANITAGS = {
@@ -1012,10 +1039,10 @@ def main():
         write_json(os.path.join(out, path + ".json"), data)
 
     for b in BREEDS:
-        tmpl, d, tail_rest = puppy(b)
-        put("Entities/Characters/Prefab/" + b["name"], tmpl)
-        for clip, fn in CLIPS.items():
-            put(CLIP_DIR + b["name"] + "/" + clip, fn(b, d, tail_rest))
+        tmpl, _, _ = puppy(b)
+        put("Entities/Characters/Prefab/" + b["name"], model_prefab(b, tmpl))
+    # the primitive layout only places the model's parts; its colours are not drawn
+    USED_COLOURS.clear()
 
     for i in HAT_IDS:
         put("Entities/DressUp/Prefab/CH_Hat_%02d" % i, hat(i)[0])

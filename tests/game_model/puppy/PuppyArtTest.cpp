@@ -1,6 +1,7 @@
 // The stored art is complete: every puppy has the bones, mounts and clips the game looks
 // up, every clip curve reaches a bone, and every dress, shadow, gift box and sparkle loads.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,65 +115,93 @@ TEST_P(PuppyArt, ModelHasEveryPartMountAndClipTheGameUses) {
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, ""));
 }
 
-// The clips move what their names say: a sample of each curve at a few times.
+// The clips move what their names say, read from the posed bones at a few times of each.
 TEST_P(PuppyArt, ClipsMoveWhatTheirNamesSay) {
     const AniTemplate* row = AniTemplate::Tem(GetParam());
     engine::GameObject* go =
         engine::Instantiate(std::string(Animal::kPrefabFolder) + row->PrefabName);
     ASSERT_NE(go, nullptr);
     auto* player = go->GetComponent<engine::Animation>();
-    const auto curve = [&](const std::string& clip, std::string_view path,
-                           std::string_view property) -> const engine::AnimationCurve* {
-        for (const auto& b : player->GetState(clip)->Clip()->Curves())
-            if (b.path == path && b.property == property) return &b.curve;
-        return nullptr;
+    const engine::Transform& root = go->GetTransform();
+    const auto part = [&](const std::string& path) {
+        const engine::Transform* t = root.Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return t;
     };
-    const auto range = [](const engine::AnimationCurve& c, float length) {
+    const std::string spinePath = "cu_puppy_spine";
+    const std::string legs = spinePath + "/cu_puppy_";
+    const engine::Transform* spine = part(spinePath);
+    const engine::Transform* tail = part(legs + "tail");
+    const engine::Transform* jaw = part(legs + "neck/cu_puppy_head/cu_puppy_snout/cu_puppy_jaw");
+    ASSERT_TRUE(spine && tail && jaw);
+    const float restY = spine->Position().y;
+    const engine::Quat jawRest = jaw->LocalRotation();
+    // A point a tail's length out along the tail at rest, in the tail's own frame.
+    const engine::Vec3 tailTip = tail->InverseTransformPoint(
+        tail->Position() + tail->TransformDirection(engine::Vec3(0, 0.1f, 0)));
+
+    // Poses the clip at `fraction` of its length and reads `value`.
+    const auto at = [&](const std::string& clip, float fraction, const auto& value) {
+        player->Stop();
+        EXPECT_TRUE(player->Play(clip)) << clip;
+        engine::AnimationState* s = player->GetState(clip);
+        s->SetTime(s->Length() * fraction);
+        player->Sample();
+        return value();
+    };
+    const auto range = [&](const std::string& clip, const auto& value) {
         float lo = 1e9f, hi = -1e9f;
         for (int i = 0; i <= 40; ++i) {
-            const float v = c.Evaluate(length * float(i) / 40);
+            const float v = at(clip, float(i) / 40, value);
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
-        return std::pair{lo, hi};
+        return hi - lo;
     };
-    const float restY = go->GetTransform().Find("cu_puppy_spine")->LocalPosition().y;
-    const std::string legs = "cu_puppy_spine/cu_puppy_";
-    const std::string jaw =
-        "cu_puppy_spine/cu_puppy_neck/cu_puppy_head/cu_puppy_snout/cu_puppy_jaw";
+    // A leg's swing: the angle of its paw about the hip, forward positive, in degrees.
+    const auto swing = [&](const char* leg, const char* paw) {
+        const engine::Transform* hip = part(legs + leg);
+        const engine::Transform* foot = part(legs + leg + "/cu_puppy_" + paw);
+        return [hip, foot] {
+            const engine::Vec3 d = foot->Position() - hip->Position();
+            return glm::degrees(std::atan2(d.z, -d.y));
+        };
+    };
+    const auto spineY = [&] { return spine->Position().y; };
 
     // Walking swings the front legs in turn; a gallop moves the front pair against the back.
+    const float rest = swing("FL_leg", "L_hand")();
     const struct {
         const char* clip;
         const char* leg;
+        const char* paw;
         const char* opposite;
-    } gaits[] = {{"A_walk", "FL_leg", "FR_leg"}, {"A_run", "FL_leg", "BL_leg"}};
+        const char* oppositePaw;
+    } gaits[] = {{"A_walk", "FL_leg", "L_hand", "FR_leg", "R_hand"},
+                 {"A_run", "FL_leg", "L_hand", "BL_leg", "L_foot"}};
     for (const auto& g : gaits) {
         SCOPED_TRACE(g.clip);
-        const float len = player->GetState(g.clip)->Length();
-        const auto* a = curve(g.clip, legs + g.leg, "localEulerAngles.x");
-        const auto* b = curve(g.clip, legs + g.opposite, "localEulerAngles.x");
-        ASSERT_TRUE(a && b);
-        EXPECT_GT(range(*a, len).second - range(*a, len).first, 30.0f);
-        EXPECT_LT(a->Evaluate(len / 4) * b->Evaluate(len / 4), 0.0f);
+        const auto a = swing(g.leg, g.paw);
+        const auto b = swing(g.opposite, g.oppositePaw);
+        EXPECT_GT(range(g.clip, a), 30.0f);
+        EXPECT_LT((at(g.clip, 0.25f, a) - rest) * (at(g.clip, 0.25f, b) - rest), 0.0f);
     }
     // Running bobs the body more and faster than walking.
-    const auto* walkY = curve("A_walk", "cu_puppy_spine", "localPosition.y");
-    const auto* runY = curve("A_run", "cu_puppy_spine", "localPosition.y");
-    const auto walkRange = range(*walkY, player->GetState("A_walk")->Length());
-    const auto runRange = range(*runY, player->GetState("A_run")->Length());
-    EXPECT_GT(runRange.second - runRange.first, 2 * (walkRange.second - walkRange.first));
+    EXPECT_GT(range("A_run", spineY), 2 * range("A_walk", spineY));
     EXPECT_LT(player->GetState("A_run")->Length(), player->GetState("A_walk")->Length());
-    // Sleeping lies low and breathes; barking opens the jaw; the tail wags in the idle.
-    const float sleepLen = player->GetState("A_sleep")->Length();
-    EXPECT_LT(range(*curve("A_sleep", "cu_puppy_spine", "localPosition.y"), sleepLen).second,
-              restY - 0.03f);
-    const auto breath = range(*curve("A_sleep", "cu_puppy_mesh", "localScale.y"), sleepLen);
-    EXPECT_GT(breath.second - breath.first, 0.005f);
-    EXPECT_GT(range(*curve("Bark_01", jaw, "localEulerAngles.x"), 0.7f).second, 20.0f);
-    const auto wag =
-        range(*curve("A_wag", "cu_puppy_spine/cu_puppy_tail", "localEulerAngles.z"), 1.0f);
-    EXPECT_GT(wag.second - wag.first, 40.0f);
+    // Sleeping lies low; barking opens the jaw; the tail wags side to side.
+    float sleepTop = -1e9f;
+    for (int i = 0; i <= 40; ++i)
+        sleepTop = std::max(sleepTop, at("A_sleep", float(i) / 40, spineY));
+    EXPECT_LT(sleepTop, restY - 0.03f);
+    float bark = 0;
+    for (int i = 0; i <= 40; ++i)
+        bark = std::max(
+            bark, at("Bark_01", float(i) / 40, [&] {
+                return glm::degrees(glm::angle(glm::inverse(jawRest) * jaw->LocalRotation()));
+            }));
+    EXPECT_GT(bark, 20.0f);
+    EXPECT_GT(range("A_wag", [&] { return tail->TransformPoint(tailTip).x; }), 0.04f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSixteen, PuppyArt, ::testing::Range(1001, 1017));

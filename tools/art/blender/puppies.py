@@ -262,7 +262,10 @@ class Puppy:
                 if c.name in BONE_DIRS or c.renderer is not None or c.name == "cu_puppy_mesh":
                     walk(c, None)
                     continue
-                props = {t: c.comps[t] for t in ("BoxCollider", "TouchAnimation") if t in c.comps}
+                if c.name.startswith(mp.TOUCH_PREFIX):
+                    # touch zones carry their colliders in the JSON prefab around the model
+                    continue
+                props = {}
                 bone = n.bone() if n is not self.root else None
                 if parent_empty is not None:
                     # the exporter drops empties under bone-hung empties: hang it on the
@@ -578,7 +581,7 @@ def main():
         p = Puppy(breed).build()
         tris = sum(pl.triangles(m) for m in p.meshes)
         path = os.path.join(out, breed["name"] + ".glb")
-        pl.export_glb(path)
+        pl.export_glb(path, drop_root=breed["name"])
         print("PUPPY %s %d triangles %d bytes" % (breed["name"], tris, os.path.getsize(path)))
         if args.previews and args.dress:
             try_on(args.out, args.dress)

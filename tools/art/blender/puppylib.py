@@ -2,8 +2,9 @@
 
 Everything takes game coordinates: +Y up, +Z forward, and a model's left side at -X, in the
 same numbers the engine and the JSON prefabs use. The glTF exporter turns Blender's Z-up
-frame back into exactly those numbers, so a node placed here at (x, y, z) reads (x, y, z)
-in the .glb.
+frame back into those numbers; the file is then mirrored along X into standard glTF
+(right-handed, the model's left at +X), which the engine mirrors back on loading. So a node
+placed here at (x, y, z) reads (-x, y, z) in the .glb and (x, y, z) in the game.
 
     reset()                                   empty scene at 30 frames a second
     material("#e0a060")                       a soft base-colour material (cached by colour)
@@ -12,7 +13,7 @@ in the .glb.
     paint(obj, fn)                            material per face from its centre
     Rig                                       an armature; parts bind to its bones
     add_clip(rig, name, length, sample)       one action, exported as a clip of that name
-    export_glb(path) / render_preview(...)
+    export_glb(path, drop_root=None) / render_preview(...)
 """
 import math
 import struct
@@ -493,7 +494,9 @@ def add_clip(rig, name, length, sample, extras=None):
 
 # ---------------------------------------------------------------- output
 
-def export_glb(path):
+def export_glb(path, drop_root=None):
+    """Writes a .glb. `drop_root` names a root node (the rig) whose children become the
+    file's roots, so a game object that builds the model holds its parts directly."""
     bpy.context.scene.frame_set(0)
     bpy.ops.export_scene.gltf(
         filepath=path, export_format="GLB", export_yup=True, export_apply=False,
@@ -504,7 +507,7 @@ def export_glb(path):
         export_nla_strips=True, export_force_sampling=False, export_frame_step=1,
         export_optimize_animation_size=True, export_anim_single_armature=True,
         export_reset_pose_bones=True, export_current_frame=False, export_morph=False)
-    restore_names(path)
+    restore_names(path, drop_root)
 
 
 PARENT_KEY = "hang_under"
@@ -541,7 +544,7 @@ def reparent(doc):
 
 
 _FORMATS = {5121: "B", 5123: "H", 5125: "I", 5126: "f"}
-_WIDTHS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}
+_WIDTHS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
 _ROUND = {"POSITION": 5, "NORMAL": 4, "WEIGHTS_0": 4}
 
 
@@ -602,10 +605,120 @@ def canonical_vertices(doc, binary):
             _put(binary, layout, [[v] for tri in tris for v in tri])
 
 
-def restore_names(path):
+def mirror_x(doc, binary):
+    """Our left-handed numbers into glTF's right-handed frame: x -> -x on every node,
+    vertex, bind matrix and key, with rotations about the mirrored axes reversed and
+    triangles rewound so their fronts still face out."""
+    def mq(q):
+        return [q[0], -q[1], -q[2], q[3]]
+
+    done = set()
+
+    def first(index):
+        """Shared accessors are mirrored once."""
+        if index in done:
+            return False
+        done.add(index)
+        return True
+
+    for n in doc.get("nodes", []):
+        if "translation" in n:
+            n["translation"][0] = -n["translation"][0]
+        if "rotation" in n:
+            n["rotation"] = mq(n["rotation"])
+        if "matrix" in n:
+            raise ValueError("node matrices are not written by the exporter settings used")
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            for a in ("POSITION", "NORMAL"):
+                if a in prim["attributes"] and first(prim["attributes"][a]):
+                    rows, layout = _rows(doc, binary, prim["attributes"][a])
+                    _put(binary, layout, [[-r[0], r[1], r[2]] for r in rows])
+                    acc = doc["accessors"][prim["attributes"][a]]
+                    if "min" in acc and "max" in acc:
+                        acc["min"][0], acc["max"][0] = -acc["max"][0], -acc["min"][0]
+            if "indices" in prim and first(prim["indices"]):
+                idx, layout = _rows(doc, binary, prim["indices"])
+                flat = [r[0] for r in idx]
+                for t in range(0, len(flat) - 2, 3):
+                    flat[t + 1], flat[t + 2] = flat[t + 2], flat[t + 1]
+                _put(binary, layout, [[v] for v in flat])
+    for skin in doc.get("skins", []):
+        if "inverseBindMatrices" not in skin or not first(skin["inverseBindMatrices"]):
+            continue
+        rows, layout = _rows(doc, binary, skin["inverseBindMatrices"])
+        # column-major 4x4; S M S with S = diag(-1, 1, 1, 1) negates row 0 and column 0
+        out = []
+        for m in rows:
+            m = list(m)
+            for col in range(4):
+                for row in range(4):
+                    if (row == 0) != (col == 0):
+                        m[col * 4 + row] = -m[col * 4 + row]
+            out.append(m)
+        _put(binary, layout, out)
+    for anim in doc.get("animations", []):
+        for ch in anim["channels"]:
+            sampler = anim["samplers"][ch["sampler"]]
+            path = ch["target"]["path"]
+            if path not in ("translation", "rotation") or not first(sampler["output"]):
+                continue
+            rows, layout = _rows(doc, binary, sampler["output"])
+            if path == "translation":
+                rows = [[-r[0], r[1], r[2]] for r in rows]
+            else:
+                rows = [mq(r) for r in rows]
+            _put(binary, layout, rows)
+            acc = doc["accessors"][sampler["output"]]
+            if path == "translation" and "min" in acc and "max" in acc:
+                acc["min"][0], acc["max"][0] = -acc["max"][0], -acc["min"][0]
+            elif "min" in acc and "max" in acc:
+                for k in (1, 2):
+                    acc["min"][k], acc["max"][k] = -acc["max"][k], -acc["min"][k]
+
+
+def drop_root_node(doc, name):
+    """Removes the root node `name` (which must carry no transform, mesh, skin or key),
+    making its children the scene's roots."""
+    nodes = doc["nodes"]
+    scene = doc["scenes"][doc.get("scene", 0)]
+    hits = [i for i in scene["nodes"] if nodes[i].get("name") == name]
+    if len(hits) != 1:
+        raise ValueError("no single root node named %s" % name)
+    drop = hits[0]
+    n = nodes[drop]
+    if any(k in n for k in ("translation", "rotation", "scale", "matrix", "mesh", "skin")):
+        raise ValueError("root node %s is placed or drawn; it cannot be dropped" % name)
+    used = [c["target"].get("node") for a in doc.get("animations", []) for c in a["channels"]]
+    used += [j for s in doc.get("skins", []) for j in s["joints"]]
+    if drop in used:
+        raise ValueError("root node %s is animated or a bone" % name)
+    renum = lambda i: i - (i > drop)
+    pos = scene["nodes"].index(drop)
+    scene["nodes"][pos:pos + 1] = n.get("children", [])
+    del nodes[drop]
+    for s in doc["scenes"]:
+        s["nodes"] = [renum(i) for i in s["nodes"]]
+    for m in nodes:
+        if "children" in m:
+            m["children"] = [renum(i) for i in m["children"]]
+    for s in doc.get("skins", []):
+        s["joints"] = [renum(i) for i in s["joints"]]
+        if s.get("skeleton") == drop:
+            s.pop("skeleton")
+        elif "skeleton" in s:
+            s["skeleton"] = renum(s["skeleton"])
+    for a in doc.get("animations", []):
+        for c in a["channels"]:
+            if "node" in c["target"]:
+                c["target"]["node"] = renum(c["target"]["node"])
+
+
+def restore_names(path, drop_root=None):
     """Blender keeps object names unique ("_01.001"); the models repeat names under
     different parents ("_01" under each dress location), so the suffixes come off. The
-    dress mounts move under their locations and the vertices get a stable order."""
+    dress mounts move under their locations, the file is mirrored into glTF's frame and
+    the vertices get a stable order."""
     import json
     import re
     with open(path, "rb") as f:
@@ -615,12 +728,15 @@ def restore_names(path):
     rest = data[20 + jlen:]
     reparent(doc)
     binary = bytearray(rest[8:])
+    mirror_x(doc, binary)
     canonical_vertices(doc, binary)
     rest = rest[:8] + bytes(binary)
     for key in ("nodes", "materials", "meshes"):
         for item in doc.get(key, []):
             if "name" in item:
                 item["name"] = re.sub(r"\.\d{3}$", "", item["name"])
+    if drop_root:
+        drop_root_node(doc, drop_root)
     text = json.dumps(doc, separators=(",", ":")).encode("utf-8")
     text += b" " * (-len(text) % 4)
     out = struct.pack("<4sII", b"glTF", 2, 12 + 8 + len(text) + len(rest))
