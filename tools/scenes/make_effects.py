@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Writes the effect demo scenes (assets/scenes/Effects*.json) and their small textures
+(assets/resources/Textures/). Run from anywhere; commit the output with this script."""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SCENES = os.path.join(ROOT, "assets", "scenes")
+TEXTURES = os.path.join(ROOT, "assets", "resources", "Textures")
+
+WARM_SKY = "#ffe6c4"
+CREAM = "#fff6e6"
+WOOD = "#d38b57"
+WOOD_DARK = "#b06a3d"
+COCOA = "#8a4b2a"
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=(), children=(), **extra):
+    o = {"name": name}
+    t = {}
+    if pos is not None:
+        t["position"] = list(pos)
+    if rot is not None:
+        t["rotation"] = list(rot)
+    if scale is not None:
+        t["scale"] = list(scale)
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    o.update(extra)
+    return o
+
+
+def comp(type_, **settings):
+    return {"type": type_, "settings": settings} if settings else {"type": type_}
+
+
+def shape(name, mesh, color, pos, scale=(1, 1, 1), rot=None, shader="Mobile/Diffuse", extra=()):
+    return obj(name, pos, rot, scale,
+               [comp("MeshFilter", Mesh="Primitive/" + mesh),
+                comp("MeshRenderer", Shader=shader, Color=color), *extra])
+
+
+def camera(pos, rot, bg=WARM_SKY, fov=50, extra=()):
+    return obj("Main Camera", pos, rot, tag="MainCamera",
+               comps=[comp("Camera", FieldOfView=fov, ClearFlags="SolidColor",
+                           BackgroundColor=bg), *extra])
+
+
+def sun(rot=(50, -30, 0), intensity=1.0):
+    return obj("Sun", rot=rot, comps=[comp("Light", Type="Directional", Intensity=intensity)])
+
+
+def label(name, text, pos, size=0.045, color=COCOA, font=44):
+    return obj(name, pos, comps=[comp("TextMesh", Text=text, FontSize=font, CharacterSize=size,
+                                      Anchor="MiddleCenter", Alignment="Center", Color=color)])
+
+
+# Collider quad matching the renderer's unit quad (XY, texture coordinate x + 0.5, y + 0.5).
+QUAD_COLLIDER = comp("MeshCollider",
+                     Vertices=[[-0.5, -0.5, 0], [0.5, -0.5, 0], [0.5, 0.5, 0], [-0.5, 0.5, 0]],
+                     Triangles=[0, 1, 2, 0, 2, 3], Uvs=[[0, 0], [1, 0], [1, 1], [0, 1]])
+
+
+def textures():
+    # Plain white: the clear cover and the default brush.
+    write(os.path.join(TEXTURES, "none_texture.json"),
+          {"width": 4, "height": 4, "fill": "#ffffffff"})
+    # A round brush with a soft rim.
+    write(os.path.join(TEXTURES, "EffectsBrush.json"),
+          {"width": 24, "height": 24, "fill": "#ffffff00", "clamp": True,
+           "shapes": [{"type": "circle", "center": [12, 12], "radius": 9,
+                       "color": "#ffffffff", "softness": 5}]})
+
+
+def scene_paint():
+    board = obj("Board", (0, 0.1, 0), None, (3.2, 2.2, 1),
+                [comp("MeshFilter", Mesh="Primitive/Quad"),
+                 comp("MeshRenderer", Shader="Unlit/Texture"), QUAD_COLLIDER,
+                 comp("QvDrawingboard", TextureWith=512, TextureHeigth=352,
+                      PaintBrush="Textures/EffectsBrush", ClearColor="#fff8ecff",
+                      LimitRange=[0.97, 0.97], Linegap=6)])
+    easel = [
+        shape("Frame", "Box", WOOD, (0, 0.1, 0.06), (3.45, 2.45, 0.08)),
+        shape("Leg Left", "Cylinder", WOOD_DARK, (-1.2, -1.25, 0.2), (0.12, 0.6, 0.12), (0, 0, -8)),
+        shape("Leg Right", "Cylinder", WOOD_DARK, (1.2, -1.25, 0.2), (0.12, 0.6, 0.12), (0, 0, 8)),
+        shape("Tray", "Box", WOOD_DARK, (0, -1.14, -0.1), (3.3, 0.1, 0.35)),
+    ]
+    pots = []
+    palette = ["#ff6f59", "#ffb347", "#ffd93d", "#7ccf6b", "#5bb8f0", "#c58cf0"]
+    for i, c in enumerate(palette):
+        pots.append(shape("Pot %d" % i, "Sphere", c, (-1.25 + i * 0.5, -1.02, -0.16),
+                          (0.2, 0.2, 0.2)))
+    root = obj("Paint Root", children=[
+        camera((0, 0, -4.2), (0, 0, 0)), sun((30, 20, 0)),
+        shape("Wall", "Quad", "#ffd9a8", (0, 0, 1.5), (14, 9, 1), shader="Unlit/Color"),
+        *easel, board, *pots,
+        label("Title", "Paint with your finger  用手指画画", (0, 1.55, -0.1)),
+        obj("Painter", comps=[comp("PaintFinger", Board="Paint Root/Board",
+                                   Palette=palette, BrushScale=[1.4, 1.4])]),
+    ])
+    write(os.path.join(SCENES, "EffectsPaint.json"), {"objects": [root]})
+
+
+if __name__ == "__main__":
+    textures()
+    scene_paint()
