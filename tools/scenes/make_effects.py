@@ -113,6 +113,41 @@ def scene_paint():
     write(os.path.join(SCENES, "EffectsPaint.json"), {"objects": [root]})
 
 
+def scene_fluid():
+    walls = []
+    n, r = 28, 3.0
+    for i in range(n):
+        a = 360.0 * i / n
+        rad = math.radians(a)
+        pos = (math.sin(rad) * (r + 0.25), 0.55, math.cos(rad) * (r + 0.25))
+        width = 2 * (r + 0.25) * math.tan(math.pi / n) + 0.08
+        walls.append(shape("Wall %d" % i, "Box", "#e8b07a" if i % 2 else "#dd9d66", pos,
+                           (width, 1.1, 0.5), (0, a, 0), extra=[comp("BoxCollider")]))
+    flowers = []
+    for i, c in enumerate(["#ff8fa3", "#ffd166", "#ff9f5a", "#f6a6ff", "#ffd166", "#ff8fa3"]):
+        a = math.radians(25 + i * 60)
+        pos = (math.sin(a) * 4.3, 0.25, math.cos(a) * 4.3)
+        flowers.append(shape("Flower %d" % i, "Sphere", c, pos, (0.5, 0.5, 0.5)))
+        flowers.append(shape("Leaf %d" % i, "Sphere", "#7ccf6b",
+                             (pos[0] * 1.08, 0.1, pos[2] * 1.08), (0.6, 0.2, 0.6)))
+    pond = obj("Pond", (0, 0, 0),
+               comps=[comp("QvFluidWave", BaseHeight=0.85, Color="#4fc3f0f0", MaxRange=0.22,
+                           Damping=0.05, MoveSpeed=2.5, Frequency=6, Duration=1.5,
+                           DestoryDamping=0.2, DestoryDelay=4, Precision=40,
+                           PrecisionCircle=24, MaxRadius=6)])
+    root = obj("Fluid Root", children=[
+        camera((0, 6.2, -6.4), (44, 0, 0), extra=[comp("UICamera", EventType="World")]),
+        sun((55, -25, 0)),
+        shape("Grass", "Plane", "#9fd67a", (0, 0, 0), (5, 1, 5)),
+        shape("Pond Floor", "Cylinder", "#f2d7a6", (0, 0.01, 0), (6.2, 0.01, 6.2)),
+        *walls, *flowers, pond,
+        label("Title", "Touch the pond  摸摸池塘", (0, 2.6, 2.2), 0.06),
+    ])
+    root["children"][-1]["transform"]["rotation"] = [44, 0, 0]
+    write(os.path.join(SCENES, "EffectsFluid.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
+    scene_fluid()

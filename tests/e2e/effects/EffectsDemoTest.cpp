@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "effects/components/FluidWave.h"
 #include "effects/components/PaintBoard.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
@@ -41,6 +42,15 @@ const Demo kDemos[] = {
          ASSERT_NE(board, nullptr);
          EXPECT_GT(board->CurFillCount(), 10);
          EXPECT_FALSE(board->IsFinishDraw(0.9f));
+     }},
+    {"EffectsFluid", "tap 640 420\nwait 0.2\ntap 520 470\nframes 2",
+     [](TestHost& host) {
+         auto* pond = host.Find("Fluid Root/Pond")->GetComponent<effects::QvFluidWave>();
+         ASSERT_NE(pond, nullptr);
+         EXPECT_EQ(pond->Waves().size(), 2u);
+         float highest = 0;
+         for (const auto& v : pond->SurfaceMesh()->vertices) highest = std::max(highest, v.y);
+         EXPECT_GT(highest, pond->BaseHeight() + 0.01f);
      }},
 };
 
