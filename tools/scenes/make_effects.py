@@ -84,6 +84,58 @@ def textures():
                        "color": "#ffffffff", "softness": 5}]})
 
 
+def sprite_textures():
+    # 8 x 8 tiles of 64 pixels: a ball bouncing four times a round, squashed at the ground.
+    shapes = [{"type": "rect", "rect": [0, 0, 512, 512], "color": "#fff3dcff", "softness": 0}]
+    for k in range(64):
+        col, row = k % 8, k // 8
+        x0, y0 = col * 64, row * 64
+        phase = (k % 16) / 16.0
+        lift = math.sin(math.pi * phase)
+        cy = y0 + 46 - 30 * lift
+        shapes.append({"type": "circle", "center": [x0 + 32, y0 + 56], "radius": 6 - 3 * lift,
+                       "color": "#d9a87a88", "softness": 4})
+        shapes.append({"type": "circle", "center": [x0 + 32, cy], "radius": 11,
+                       "color": "#ff7a59ff", "softness": 2})
+        shapes.append({"type": "circle", "center": [x0 + 28, cy - 4], "radius": 3.5,
+                       "color": "#ffd9c9ff", "softness": 2})
+    write(os.path.join(TEXTURES, "EffectsBallSheet.json"),
+          {"width": 512, "height": 512, "fill": "#fff3dcff", "shapes": shapes})
+    bands = []
+    colours = ["#5bc8f0ff", "#7fd8f5ff", "#4fb6e6ff", "#8ee0f7ff"]
+    for i in range(8):
+        bands.append({"type": "rect", "rect": [i * 16, 0, 16, 64],
+                      "color": colours[i % 4], "softness": 10})
+    for i in range(5):
+        bands.append({"type": "circle", "center": [12 + i * 25, 10 + (i * 23) % 44], "radius": 3,
+                      "color": "#ffffffcc", "softness": 3})
+    write(os.path.join(TEXTURES, "EffectsRiver.json"),
+          {"width": 128, "height": 64, "fill": "#5bc8f0ff", "shapes": bands})
+
+
+def scene_sprite():
+    ball = obj("Ball Screen", (0, 0.35, 0), None, (1.7, 1.7, 1),
+               [comp("MeshFilter", Mesh="Primitive/Quad"),
+                comp("MeshRenderer", Shader="Unlit/Texture", Texture="Textures/EffectsBallSheet"),
+                comp("QvSpriteSheet", WaveRange=0)])
+    river = obj("River", (0, -1.05, -0.6), None, (0.6, 1, 0.09),
+                [comp("MeshFilter", Mesh="Primitive/Plane"),
+                 comp("MeshRenderer", Shader="Unlit/Texture", Texture="Textures/EffectsRiver"),
+                 comp("QvSpriteSheet", TileX=1, TileY=1, RollingSpeedX=0.3, WaveRange=0.04,
+                      WaveFrequency=200)])
+    root = obj("Sprite Root", children=[
+        camera((0, 0.5, -4.4), (8, 0, 0)), sun((30, 20, 0)),
+        shape("Wall", "Quad", "#ffd9a8", (0, 0, 1.5), (14, 9, 1), shader="Unlit/Color"),
+        shape("Ground", "Plane", "#9fd67a", (0, -1.1, 0), (2, 1, 2)),
+        shape("Screen Frame", "Box", WOOD, (0, 0.35, 0.06), (1.9, 1.9, 0.08)),
+        shape("Bank Near", "Box", "#e8b07a", (0, -1.08, -1.08), (6.2, 0.1, 0.12)),
+        shape("Bank Far", "Box", "#e8b07a", (0, -1.08, -0.12), (6.2, 0.1, 0.12)),
+        river, ball,
+        label("Title", "Bouncing ball and flowing stream  弹跳球与小溪", (0, 1.62, -0.1)),
+    ])
+    write(os.path.join(SCENES, "EffectsSprite.json"), {"objects": [root]})
+
+
 def scene_paint():
     board = obj("Board", (0, 0.1, 0), None, (3.2, 2.2, 1),
                 [comp("MeshFilter", Mesh="Primitive/Quad"),
@@ -151,3 +203,5 @@ if __name__ == "__main__":
     textures()
     scene_paint()
     scene_fluid()
+    sprite_textures()
+    scene_sprite()

@@ -8,6 +8,7 @@
 
 #include "effects/components/FluidWave.h"
 #include "effects/components/PaintBoard.h"
+#include "effects/components/SpriteSheet.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/platform/TestHost.h"
@@ -51,6 +52,16 @@ const Demo kDemos[] = {
          float highest = 0;
          for (const auto& v : pond->SurfaceMesh()->vertices) highest = std::max(highest, v.y);
          EXPECT_GT(highest, pond->BaseHeight() + 0.01f);
+     }},
+    {"EffectsSprite", "wait 0.5",
+     [](TestHost& host) {
+         auto* ball = host.Find("Sprite Root/Ball Screen")->GetComponent<effects::QvSpriteSheet>();
+         ASSERT_NE(ball, nullptr);
+         EXPECT_EQ(ball->Tiles().size(), 64u);
+         EXPECT_GT(ball->CurrentTile(), 8);
+         auto* river = host.Find("Sprite Root/River")->GetComponent<effects::QvSpriteSheet>();
+         ASSERT_NE(river, nullptr);
+         EXPECT_EQ(river->Tiles().size(), 1u);
      }},
 };
 
