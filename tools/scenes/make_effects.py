@@ -136,6 +136,34 @@ def scene_sprite():
     write(os.path.join(SCENES, "EffectsSprite.json"), {"objects": [root]})
 
 
+def scene_scratch():
+    balloon = obj("Balloon", (0, 0.1, 0), None, (1.3, 1.5, 1.3),
+                  [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                   comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#ff7a59"),
+                   comp("SphereCollider")],
+                  children=[shape("Shine", "Sphere", "#ffd9c9", (-0.2, 0.22, -0.38),
+                                  (0.18, 0.22, 0.1))])
+    string = shape("String", "Cylinder", COCOA, (0, -1.15, 0), (0.02, 0.5, 0.02))
+    small = []
+    for i, (c, p) in enumerate([("#ffd93d", (-2.6, 0.9, 1)), ("#7ccf6b", (2.5, 0.6, 1)),
+                                ("#c58cf0", (-2.2, -0.9, 1)), ("#5bb8f0", (2.3, -1.0, 1))]):
+        small.append(shape("Little Balloon %d" % i, "Sphere", c, p, (0.6, 0.7, 0.6)))
+    cam = camera((0, 0, -5), (0, 0, 0), extra=[
+        comp("UICamera", EventType="World"),
+        comp("QvScratch", ScratchWith=0.045, ForwardLength=0.04, HitTarget="Scratch Root/Balloon",
+             TopColor="#ff9a3cc8", BottomColor="#ff9a3cc8", MidColor="#fff6e6")])
+    root = obj("Scratch Root", children=[
+        cam, sun((35, 25, 0)),
+        shape("Wall", "Quad", "#ffe0b8", (0, 0, 3), (16, 10, 1), shader="Unlit/Color"),
+        balloon, string, *small,
+        label("Title", "Swipe across the balloon  划过气球", (0, 2.0, 0), 0.05),
+        label("Count", "Hits: 0  击中: 0", (0, -1.95, 0), 0.045),
+        obj("Counter", comps=[comp("ScratchHitCounter", Scratch="Scratch Root/Main Camera",
+                                   Label="Scratch Root/Count")]),
+    ])
+    write(os.path.join(SCENES, "EffectsScratch.json"), {"objects": [root]})
+
+
 def scene_paint():
     board = obj("Board", (0, 0.1, 0), None, (3.2, 2.2, 1),
                 [comp("MeshFilter", Mesh="Primitive/Quad"),
@@ -205,3 +233,4 @@ if __name__ == "__main__":
     scene_fluid()
     sprite_textures()
     scene_sprite()
+    scene_scratch()

@@ -8,6 +8,7 @@
 
 #include "effects/components/FluidWave.h"
 #include "effects/components/PaintBoard.h"
+#include "effects/components/ScratchHitCounter.h"
 #include "effects/components/SpriteSheet.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
@@ -62,6 +63,20 @@ const Demo kDemos[] = {
          auto* river = host.Find("Sprite Root/River")->GetComponent<effects::QvSpriteSheet>();
          ASSERT_NE(river, nullptr);
          EXPECT_EQ(river->Tiles().size(), 1u);
+     }},
+    {"EffectsScratch", "drag 300,400 1000,330 0.3\ndrag 200,650 1100,620 0.3",
+     [](TestHost& host) {
+         auto* counter =
+             host.Find("Scratch Root/Counter")->GetComponent<effects::ScratchHitCounter>();
+         ASSERT_NE(counter, nullptr);
+         EXPECT_GT(counter->Hits, 0);
+         const int afterFirst = counter->Hits;
+         // The second swipe passes below the balloon.
+         auto* scratch = host.Find("Scratch Root/Main Camera")->GetComponent<effects::QvScratch>();
+         ASSERT_NE(scratch, nullptr);
+         EXPECT_GE(scratch->Renders().size(), 1u);
+         host.RunScriptText("drag 200,650 1100,620 0.3");
+         EXPECT_EQ(counter->Hits, afterFirst);
      }},
 };
 
