@@ -157,7 +157,6 @@ void MeshCollider::Rebuild() {
     } else {
         mTree->Build(mVertices, mTriangles);
     }
-    if (!mUvs.empty() && mUvs.size() != mVertices.size()) mUvs.clear();
     mLocalMin = Vec3(0);
     mLocalMax = Vec3(0);
     if (!mTree->nodes.empty()) {
@@ -227,7 +226,8 @@ bool MeshCollider::CastShape(const Mat4& toWorld, const Ray& ray, float maxDista
     hit.point = ray.GetPoint(best);
     hit.normal = n;
     hit.triangleIndex = bestTri;
-    if (!mConvex && !mUvs.empty())
+    // Scene data may set the coordinates before the vertices; only a matching set is read.
+    if (!mConvex && !mUvs.empty() && mUvs.size() == mVertices.size())
         hit.textureCoord = mUvs[f[0]] * (1 - bu - bv) + mUvs[f[1]] * bu + mUvs[f[2]] * bv;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/PixelPainter.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"

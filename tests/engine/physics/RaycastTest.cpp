@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "PhysicsTestUtil.h"
 
 using namespace engine;
@@ -138,6 +140,27 @@ TEST(Raycast, MeshColliderReportsTextureCoordinate) {
         EXPECT_LT(glm::dot(hits[0].normal, ray.direction), 0.0f);
     }
     EXPECT_FALSE(Physics::RaycastAll(Ray{Vec3(1.5f, 0, -5), Vec3(0, 0, 1)}).size());
+}
+
+// Scene data applies settings in key order, so the coordinates arrive before the vertices;
+// they must still be there for the hit.
+TEST(Raycast, MeshColliderDataKeepsCoordinatesSetBeforeVertices) {
+    struct NoFile : LoadContext {
+        GameObject* ResolvePath(std::string_view) override { return nullptr; }
+        void Defer(std::function<void()> f) override { f(); }
+    } ctx;
+    World w;
+    auto* mesh = GameObject::Create("Board")->AddComponent<MeshCollider>();
+    const auto& type = TypeOf<MeshCollider>();
+    const nlohmann::json data = {{"Uvs", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+                                 {"Triangles", {0, 1, 2, 0, 2, 3}},
+                                 {"Vertices", {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}}};
+    for (const auto& [key, value] : data.items())  // alphabetical: Triangles, Uvs, Vertices
+        type.FindSetting(key)->apply(*mesh, value, ctx);
+    const auto hits = Physics::RaycastAll(Ray{Vec3(0.5f, -0.5f, -5), Vec3(0, 0, 1)});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].textureCoord.x, 0.75f, 1e-4f);
+    EXPECT_NEAR(hits[0].textureCoord.y, 0.25f, 1e-4f);
 }
 
 // A closed mesh is crossed twice by a ray; the collider is reported once, at the entry.

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""Writes the effect demo scenes (assets/scenes/Effects*.json) and their small textures
+(assets/resources/Textures/). Run from anywhere; commit the output with this script."""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SCENES = os.path.join(ROOT, "assets", "scenes")
+TEXTURES = os.path.join(ROOT, "assets", "resources", "Textures")
+
+WARM_SKY = "#ffe6c4"
+CREAM = "#fff6e6"
+WOOD = "#d38b57"
+WOOD_DARK = "#b06a3d"
+COCOA = "#8a4b2a"
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=(), children=(), **extra):
+    o = {"name": name}
+    t = {}
+    if pos is not None:
+        t["position"] = list(pos)
+    if rot is not None:
+        t["rotation"] = list(rot)
+    if scale is not None:
+        t["scale"] = list(scale)
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    o.update(extra)
+    return o
+
+
+def comp(type_, **settings):
+    return {"type": type_, "settings": settings} if settings else {"type": type_}
+
+
+def shape(name, mesh, color, pos, scale=(1, 1, 1), rot=None, shader="Mobile/Diffuse", extra=()):
+    return obj(name, pos, rot, scale,
+               [comp("MeshFilter", Mesh="Primitive/" + mesh),
+                comp("MeshRenderer", Shader=shader, Color=color), *extra])
+
+
+def camera(pos, rot, bg=WARM_SKY, fov=50, extra=()):
+    return obj("Main Camera", pos, rot, tag="MainCamera",
+               comps=[comp("Camera", FieldOfView=fov, ClearFlags="SolidColor",
+                           BackgroundColor=bg), *extra])
+
+
+def sun(rot=(50, -30, 0), intensity=1.0):
+    return obj("Sun", rot=rot, comps=[comp("Light", Type="Directional", Intensity=intensity)])
+
+
+def label(name, text, pos, size=0.045, color=COCOA, font=44):
+    return obj(name, pos, comps=[comp("TextMesh", Text=text, FontSize=font, CharacterSize=size,
+                                      Anchor="MiddleCenter", Alignment="Center", Color=color)])
+
+
+# Collider quad matching the renderer's unit quad (XY, texture coordinate x + 0.5, y + 0.5).
+QUAD_COLLIDER = comp("MeshCollider",
+                     Vertices=[[-0.5, -0.5, 0], [0.5, -0.5, 0], [0.5, 0.5, 0], [-0.5, 0.5, 0]],
+                     Triangles=[0, 1, 2, 0, 2, 3], Uvs=[[0, 0], [1, 0], [1, 1], [0, 1]])
+
+
+def textures():
+    # Plain white: the clear cover and the default brush.
+    write(os.path.join(TEXTURES, "none_texture.json"),
+          {"width": 4, "height": 4, "fill": "#ffffffff"})
+    # A round brush with a soft rim.
+    write(os.path.join(TEXTURES, "EffectsBrush.json"),
+          {"width": 24, "height": 24, "fill": "#ffffff00", "clamp": True,
+           "shapes": [{"type": "circle", "center": [12, 12], "radius": 9,
+                       "color": "#ffffffff", "softness": 5}]})
+
+
+def sprite_textures():
+    # 8 x 8 tiles of 64 pixels: a ball bouncing four times a round, squashed at the ground.
+    shapes = [{"type": "rect", "rect": [0, 0, 512, 512], "color": "#fff3dcff", "softness": 0}]
+    for k in range(64):
+        col, row = k % 8, k // 8
+        x0, y0 = col * 64, row * 64
+        phase = (k % 16) / 16.0
+        lift = math.sin(math.pi * phase)
+        cy = y0 + 46 - 30 * lift
+        shapes.append({"type": "circle", "center": [x0 + 32, y0 + 56], "radius": 6 - 3 * lift,
+                       "color": "#d9a87a88", "softness": 4})
+        shapes.append({"type": "circle", "center": [x0 + 32, cy], "radius": 11,
+                       "color": "#ff7a59ff", "softness": 2})
+        shapes.append({"type": "circle", "center": [x0 + 28, cy - 4], "radius": 3.5,
+                       "color": "#ffd9c9ff", "softness": 2})
+    write(os.path.join(TEXTURES, "EffectsBallSheet.json"),
+          {"width": 512, "height": 512, "fill": "#fff3dcff", "shapes": shapes})
+    bands = []
+    colours = ["#5bc8f0ff", "#7fd8f5ff", "#4fb6e6ff", "#8ee0f7ff"]
+    for i in range(8):
+        bands.append({"type": "rect", "rect": [i * 16, 0, 16, 64],
+                      "color": colours[i % 4], "softness": 10})
+    for i in range(5):
+        bands.append({"type": "circle", "center": [12 + i * 25, 10 + (i * 23) % 44], "radius": 3,
+                      "color": "#ffffffcc", "softness": 3})
+    write(os.path.join(TEXTURES, "EffectsRiver.json"),
+          {"width": 128, "height": 64, "fill": "#5bc8f0ff", "shapes": bands})
+
+
+def scene_sprite():
+    ball = obj("Ball Screen", (0, 0.35, 0), None, (1.7, 1.7, 1),
+               [comp("MeshFilter", Mesh="Primitive/Quad"),
+                comp("MeshRenderer", Shader="Unlit/Texture", Texture="Textures/EffectsBallSheet"),
+                comp("QvSpriteSheet", WaveRange=0)])
+    river = obj("River", (0, -1.05, -0.6), None, (0.6, 1, 0.09),
+                [comp("MeshFilter", Mesh="Primitive/Plane"),
+                 comp("MeshRenderer", Shader="Unlit/Texture", Texture="Textures/EffectsRiver"),
+                 comp("QvSpriteSheet", TileX=1, TileY=1, RollingSpeedX=0.3, WaveRange=0.04,
+                      WaveFrequency=200)])
+    root = obj("Sprite Root", children=[
+        camera((0, 0.5, -4.4), (8, 0, 0)), sun((30, 20, 0)),
+        shape("Wall", "Quad", "#ffd9a8", (0, 0, 1.5), (14, 9, 1), shader="Unlit/Color"),
+        shape("Ground", "Plane", "#9fd67a", (0, -1.1, 0), (2, 1, 2)),
+        shape("Screen Frame", "Box", WOOD, (0, 0.35, 0.06), (1.9, 1.9, 0.08)),
+        shape("Bank Near", "Box", "#e8b07a", (0, -1.08, -1.08), (6.2, 0.1, 0.12)),
+        shape("Bank Far", "Box", "#e8b07a", (0, -1.08, -0.12), (6.2, 0.1, 0.12)),
+        river, ball,
+        label("Title", "Bouncing ball and flowing stream  弹跳球与小溪", (0, 1.62, -0.1)),
+    ])
+    write(os.path.join(SCENES, "EffectsSprite.json"), {"objects": [root]})
+
+
+def scene_scratch():
+    balloon = obj("Balloon", (0, 0.1, 0), None, (1.3, 1.5, 1.3),
+                  [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                   comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#ff7a59"),
+                   comp("SphereCollider")],
+                  children=[shape("Shine", "Sphere", "#ffd9c9", (-0.2, 0.22, -0.38),
+                                  (0.18, 0.22, 0.1))])
+    string = shape("String", "Cylinder", COCOA, (0, -1.15, 0), (0.02, 0.5, 0.02))
+    small = []
+    for i, (c, p) in enumerate([("#ffd93d", (-2.6, 0.9, 1)), ("#7ccf6b", (2.5, 0.6, 1)),
+                                ("#c58cf0", (-2.2, -0.9, 1)), ("#5bb8f0", (2.3, -1.0, 1))]):
+        small.append(shape("Little Balloon %d" % i, "Sphere", c, p, (0.6, 0.7, 0.6)))
+    cam = camera((0, 0, -5), (0, 0, 0), extra=[
+        comp("UICamera", EventType="World"),
+        comp("QvScratch", ScratchWith=0.045, ForwardLength=0.04, HitTarget="Scratch Root/Balloon",
+             TopColor="#ff9a3cc8", BottomColor="#ff9a3cc8", MidColor="#fff6e6")])
+    root = obj("Scratch Root", children=[
+        cam, sun((35, 25, 0)),
+        shape("Wall", "Quad", "#ffe0b8", (0, 0, 3), (16, 10, 1), shader="Unlit/Color"),
+        balloon, string, *small,
+        label("Title", "Swipe across the balloon  划过气球", (0, 2.0, 0), 0.05),
+        label("Count", "Hits: 0  击中: 0", (0, -1.95, 0), 0.045),
+        obj("Counter", comps=[comp("ScratchHitCounter", Scratch="Scratch Root/Main Camera",
+                                   Label="Scratch Root/Count")]),
+    ])
+    write(os.path.join(SCENES, "EffectsScratch.json"), {"objects": [root]})
+
+
+def scene_paint():
+    board = obj("Board", (0, 0.1, 0), None, (3.2, 2.2, 1),
+                [comp("MeshFilter", Mesh="Primitive/Quad"),
+                 comp("MeshRenderer", Shader="Unlit/Texture"), QUAD_COLLIDER,
+                 comp("QvDrawingboard", TextureWith=512, TextureHeigth=352,
+                      PaintBrush="Textures/EffectsBrush", ClearColor="#fff8ecff",
+                      LimitRange=[0.97, 0.97], Linegap=6)])
+    easel = [
+        shape("Frame", "Box", WOOD, (0, 0.1, 0.06), (3.45, 2.45, 0.08)),
+        shape("Leg Left", "Cylinder", WOOD_DARK, (-1.2, -1.25, 0.2), (0.12, 0.6, 0.12), (0, 0, -8)),
+        shape("Leg Right", "Cylinder", WOOD_DARK, (1.2, -1.25, 0.2), (0.12, 0.6, 0.12), (0, 0, 8)),
+        shape("Tray", "Box", WOOD_DARK, (0, -1.14, -0.1), (3.3, 0.1, 0.35)),
+    ]
+    pots = []
+    palette = ["#ff6f59", "#ffb347", "#ffd93d", "#7ccf6b", "#5bb8f0", "#c58cf0"]
+    for i, c in enumerate(palette):
+        pots.append(shape("Pot %d" % i, "Sphere", c, (-1.25 + i * 0.5, -1.02, -0.16),
+                          (0.2, 0.2, 0.2)))
+    root = obj("Paint Root", children=[
+        camera((0, 0, -4.2), (0, 0, 0)), sun((30, 20, 0)),
+        shape("Wall", "Quad", "#ffd9a8", (0, 0, 1.5), (14, 9, 1), shader="Unlit/Color"),
+        *easel, board, *pots,
+        label("Title", "Paint with your finger  用手指画画", (0, 1.55, -0.1)),
+        obj("Painter", comps=[comp("PaintFinger", Board="Paint Root/Board",
+                                   Palette=palette, BrushScale=[1.4, 1.4])]),
+    ])
+    write(os.path.join(SCENES, "EffectsPaint.json"), {"objects": [root]})
+
+
+def scene_fluid():
+    walls = []
+    n, r = 28, 3.0
+    for i in range(n):
+        a = 360.0 * i / n
+        rad = math.radians(a)
+        pos = (math.sin(rad) * (r + 0.25), 0.55, math.cos(rad) * (r + 0.25))
+        width = 2 * (r + 0.25) * math.tan(math.pi / n) + 0.08
+        walls.append(shape("Wall %d" % i, "Box", "#e8b07a" if i % 2 else "#dd9d66", pos,
+                           (width, 1.1, 0.5), (0, a, 0), extra=[comp("BoxCollider")]))
+    flowers = []
+    for i, c in enumerate(["#ff8fa3", "#ffd166", "#ff9f5a", "#f6a6ff", "#ffd166", "#ff8fa3"]):
+        a = math.radians(25 + i * 60)
+        pos = (math.sin(a) * 4.3, 0.25, math.cos(a) * 4.3)
+        flowers.append(shape("Flower %d" % i, "Sphere", c, pos, (0.5, 0.5, 0.5)))
+        flowers.append(shape("Leaf %d" % i, "Sphere", "#7ccf6b",
+                             (pos[0] * 1.08, 0.1, pos[2] * 1.08), (0.6, 0.2, 0.6)))
+    pond = obj("Pond", (0, 0, 0),
+               comps=[comp("QvFluidWave", BaseHeight=0.85, Color="#4fc3f0f0", MaxRange=0.22,
+                           Damping=0.05, MoveSpeed=2.5, Frequency=6, Duration=1.5,
+                           DestoryDamping=0.2, DestoryDelay=4, Precision=40,
+                           PrecisionCircle=24, MaxRadius=6)])
+    root = obj("Fluid Root", children=[
+        camera((0, 6.2, -6.4), (44, 0, 0), extra=[comp("UICamera", EventType="World")]),
+        sun((55, -25, 0)),
+        shape("Grass", "Plane", "#9fd67a", (0, 0, 0), (5, 1, 5)),
+        shape("Pond Floor", "Cylinder", "#f2d7a6", (0, 0.01, 0), (6.2, 0.01, 6.2)),
+        *walls, *flowers, pond,
+        label("Title", "Touch the pond  摸摸池塘", (0, 2.6, 2.2), 0.06),
+    ])
+    root["children"][-1]["transform"]["rotation"] = [44, 0, 0]
+    write(os.path.join(SCENES, "EffectsFluid.json"), {"objects": [root]})
+
+
+if __name__ == "__main__":
+    textures()
+    scene_paint()
+    scene_fluid()
+    sprite_textures()
+    scene_sprite()
+    scene_scratch()
