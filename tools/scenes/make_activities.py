@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import (box, circle_sprite, click, comp, label, panel_sprite, sprite,  # noqa: E402
                        template, ui, write_json)
+import p003_feeding  # noqa: E402
 
 GAME_ATLAS = "UI/Game/Atlas/Game"
 BASE_ATLAS = "UI/Base/Atlas/Base"
@@ -55,11 +56,29 @@ def game_atlas():
          "draw": [{"shape": "circle", "color": "#fff59d80"},
                   {"shape": "circle", "box": [14, 14, 36, 36], "color": "#ffffffc0"}]},
         circle_sprite("video", 128, "#ffcc80", "#ffa726", 5, emoji="🎬", glyph_size=80),
+        circle_sprite("clock", 80, "#fff8e1", None, 5, "#ffb74d", glyph="⏱", glyph_colour="#ff7043",
+                      glyph_size=46),
+        circle_sprite("clock_fill", 80, "#ffcc80", None, 0),
+        circle_sprite("cup_gold", 200, "#fff59d", "#ffd54f", 6, emoji="🥇", glyph_size=140),
+        circle_sprite("cup_silver", 200, "#eceff1", "#cfd8dc", 6, emoji="🥈", glyph_size=140),
+        circle_sprite("cup_copper", 200, "#ffe0b2", "#ffcc80", 6, emoji="🥉", glyph_size=140),
+        title_sprite("title_perfect", "Perfect! 完美", "#ff7043"),
+        title_sprite("title_great", "Great! 很棒", "#42a5f5"),
+        title_sprite("title_good", "Good! 不错", "#66bb6a"),
+        title_sprite("new_record", "New record! 新纪录", "#e53935", 300),
     ]
     for i, colour in enumerate(ICON_COLOURS, start=1):
         sprites.append(circle_sprite(icon_name(i), 96, colour, None, 4, "#ffffff",
                                      emoji="🐶", glyph_size=62))
     return {"padding": 2, "sprites": sprites}
+
+
+def title_sprite(name, text, colour, w=360):
+    return {"name": name, "size": [w, 80],
+            "draw": [{"shape": "roundrect", "radius": 34, "color": colour, "outline": 4,
+                      "outlineColor": "#ffffff"},
+                     {"shape": "glyph", "text": text, "font": "Noto Sans CJK SC", "size": 38,
+                      "color": "#ffffff"}]}
 
 
 def info_box():
@@ -138,6 +157,47 @@ def free_video_popup():
     ]))
 
 
+def count_down_panel():
+    g = GAME_ATLAS
+    return template(ui("CountDownPanel", children=[
+        ui("Background", comps=[sprite(g, "pill", 220, 84, 1, Type="Sliced")]),
+        ui("Icon", (-60, 0, 0), [sprite(g, "clock", 72, 72, 2)]),
+        ui("IconFill", (-60, 0, 0), [sprite(g, "clock_fill", 60, 60, 3, Type="Filled",
+                                            FillDirection="Radial360", FillAmount=0,
+                                            Color=[1, 1, 1, 0.6])]),
+        ui("time", (30, 0, 0), [label("0", 40, 4, "#ffffff", Effect="Shadow",
+                                      EffectColor="#bf360c")]),
+    ]))
+
+
+def evaluate_popup():
+    g, b = GAME_ATLAS, BASE_ATLAS
+    cups = [ui(n, comps=[sprite(g, s, 200, 200, 13)])
+            for n, s in [("_01", "cup_gold"), ("_02", "cup_silver"), ("_03", "cup_copper")]]
+    titles = [ui(n, comps=[sprite(g, s, 360, 80, 14)])
+              for n, s in [("_01", "title_perfect"), ("_02", "title_great"), ("_03", "title_good")]]
+
+    def record(name, y, caption):
+        return ui(name, (0, y, 0), children=[
+            ui("Caption", (-90, 0, 0), [label(caption, 30, 13, BROWN)]),
+            ui("Num", (110, 0, 0), [label("0", 36, 13, "#ff7043")])])
+    return template(ui("EvaluatePopup", children=[
+        ui("mask", comps=[sprite(b, "dim", 4000, 4000, 1, Color=[0, 0, 0, 1])]),
+        ui("content", children=[
+            ui("Background", comps=[sprite(b, "popup_panel", 620, 560, 10, Type="Sliced")]),
+            ui("Cup", (0, 120, 0), children=cups),
+            ui("EvaTitle", (0, 265, 0), children=titles),
+            record("NowRecord", -40, "Time 用时"),
+            record("BestRecord", -110, "Best 最佳"),
+            ui("Coin", (0, -190, 0), children=[
+                ui("Icon", (-40, 0, 0), [sprite(g, "gem", 48, 48, 13)]),
+                ui("Num", (30, 0, 0), [label("", 32, 13, BROWN)])]),
+            ui("NewRecord", (160, 30, 0), [sprite(g, "new_record", 300, 80, 16)],
+               rot=(0, 0, 12)),
+        ]),
+    ]))
+
+
 def write_hud(res):
     write_json(os.path.join(res, GAME_ATLAS + ".json"), game_atlas())
     write_json(os.path.join(res, "UI/Game/Prefabs/AniInfoBox.json"), info_box())
@@ -153,6 +213,10 @@ def main():
     args = ap.parse_args()
     res = os.path.join(args.assets, "resources")
     write_hud(res)
+    write_json(os.path.join(res, "UI/Game/Prefabs/CountDownPanel.json"), count_down_panel())
+    write_json(os.path.join(res, "UI/Game/Prefabs/EvaluatePopup.json"), evaluate_popup())
+    scenes = os.path.join(args.assets, "scenes")
+    p003_feeding.write(res, scenes)
 
 
 if __name__ == "__main__":

@@ -119,3 +119,52 @@ def panel_sprite(name, w, h, radius, colour, grad=None, outline=4, outline_colou
         d["gradient"] = grad
     b = radius + outline + 2
     return {"name": name, "size": [w, h], "border": [b, b, b, b], "draw": [d]}
+
+
+# ---------------------------------------------------------------- textures and particles
+
+def spark_texture():
+    return {"width": 32, "height": 32, "fill": "#ffffff00", "clamp": True,
+            "shapes": [{"type": "circle", "center": [16, 16], "radius": 15, "color": "#ffffffff",
+                        "softness": 12}]}
+
+
+def particles(texture, additive=True, **settings):
+    base = {"Duration": 1.0, "Looping": False, "PlayOnAwake": True, "MaxParticles": 64,
+            "RateOverTime": 0, "SimulationSpace": "World", "Shape": "Sphere", "ShapeRadius": 0.1}
+    base.update(settings)
+    shader = "Particles/Additive" if additive else "Particles/Alpha Blended"
+    return [comp("ParticleSystem", **base),
+            comp("ParticleSystemRenderer", Shader=shader, Texture=texture)]
+
+
+# ---------------------------------------------------------------- page frame
+
+def ui_root(children, background=None):
+    """The widget root every page carries: its camera, the six screen anchors and the
+    page's own widgets under them (children: {anchor name: [objects]})."""
+    cam_settings = {"Orthographic": True, "OrthographicSize": 1, "NearClipPlane": -10,
+                    "FarClipPlane": 10, "Depth": 1, "ClearFlags": "Depth", "CullingMask": 32}
+    if background:
+        cam_settings.update(ClearFlags="SolidColor", BackgroundColor=background, Depth=0)
+    kids = [ui("Camera", comps=[comp("Camera", **cam_settings),
+                                comp("UICamera", EventType="UI", EventReceiverMask=32)])]
+    for side in ["Center", "TopRight", "TopLeft", "Top", "BottomLeft", "BottomRight", "Bottom"]:
+        name = "Screen_" + side
+        kids.append(ui(name, comps=[comp("UIAnchor", Side=side)], children=children.get(name)))
+    kids += children.get("", [])
+    return ui("UI Root", comps=[comp("UIRoot", ScalingStyle="FixedSize", ManualHeight=720),
+                                comp("UIPanel", Depth=0)], children=kids)
+
+
+def main_camera(pos, rot, background, fov=45, far=100):
+    return obj("Main Camera", pos, rot, tag="MainCamera",
+               comps=[comp("Camera", FieldOfView=fov, NearClipPlane=0.05, FarClipPlane=far,
+                           Depth=0, ClearFlags="SolidColor", BackgroundColor=background,
+                           CullingMask=0xFFFFFFDF),
+                      comp("UICamera", EventType="World", EventReceiverMask=0xFFFFFFDF)])
+
+
+def sun(rot=(50, -30, 0), intensity=1.0, colour="#fff4e0"):
+    return obj("Sun", rot=rot, comps=[comp("Light", Type="Directional", Intensity=intensity,
+                                           Color=colour)])
