@@ -51,7 +51,7 @@ def game_atlas():
         circle_sprite("exp", 64, "#ffffff00", outline=0, emoji="⭐", glyph_size=50),
         circle_sprite("btn_plus", 64, "#66bb6a", "#2e7d32", 4, glyph="+", glyph_size=44),
         circle_sprite("btn_invite", 64, "#4fc3f7", "#0288d1", 4, glyph="✉", glyph_size=34),
-        circle_sprite("btn_close", 72, "#ef5350", "#c62828", 4, glyph="✕", glyph_size=36),
+        circle_sprite("btn_close", 72, "#ef5350", "#c62828", 4, glyph="×", glyph_size=52),
         {"name": "glow", "size": [64, 64],
          "draw": [{"shape": "circle", "color": "#fff59d80"},
                   {"shape": "circle", "box": [14, 14, 36, 36], "color": "#ffffffc0"}]},
@@ -137,7 +137,9 @@ def reward_icon(name, icon):
 def free_video_popup():
     g, b = GAME_ATLAS, BASE_ATLAS
     me = "UIGetFreeVideo"
-    return template(ui(me, comps=[comp("UIGetFreeVideo", BtnGetFree=me + "/content/ButtonGetFree",
+    # A panel of its own, so the popup and its dimming cover every page widget.
+    return template(ui(me, comps=[comp("UIPanel", Depth=100),
+                                  comp("UIGetFreeVideo", BtnGetFree=me + "/content/ButtonGetFree",
                                        removeTip=me + "/content/Tip")],
                        children=[
         ui("mask", comps=[sprite(b, "dim", 4000, 4000, 1, Color=[0, 0, 0, 1])]),
@@ -181,7 +183,7 @@ def evaluate_popup():
         return ui(name, (0, y, 0), children=[
             ui("Caption", (-90, 0, 0), [label(caption, 30, 13, BROWN)]),
             ui("Num", (110, 0, 0), [label("0", 36, 13, "#ff7043")])])
-    return template(ui("EvaluatePopup", children=[
+    return template(ui("EvaluatePopup", comps=[comp("UIPanel", Depth=100)], children=[
         ui("mask", comps=[sprite(b, "dim", 4000, 4000, 1, Color=[0, 0, 0, 1])]),
         ui("content", children=[
             ui("Background", comps=[sprite(b, "popup_panel", 620, 560, 10, Type="Sliced")]),
@@ -196,6 +198,14 @@ def evaluate_popup():
                rot=(0, 0, 12)),
         ]),
     ]))
+
+
+def test_yard():
+    """A stand-in for the yard that the activity tests go out from and come back to: an
+    empty page with the info box's anchor."""
+    from scene_kit import obj, scene, ui_root
+    return scene(ui_root({}, background="#bfe8a0"),
+                 obj("Yard", comps=[comp("BaseSceneCopy", UIRoot="UI Root")]))
 
 
 def write_hud(res):
@@ -217,6 +227,8 @@ def main():
     write_json(os.path.join(res, "UI/Game/Prefabs/EvaluatePopup.json"), evaluate_popup())
     scenes = os.path.join(args.assets, "scenes")
     p003_feeding.write(res, scenes)
+    write_json(os.path.join(here, "..", "..", "tests/e2e/activities/data/scenes/Main.json"),
+               test_yard())
 
 
 if __name__ == "__main__":

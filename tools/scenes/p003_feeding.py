@@ -38,11 +38,12 @@ def game_box():
                                                         Effect="Outline",
                                                         EffectColor="#ffffff")])]))
     scroll = ui("ScrollView", (0, 120, 0),
-                [comp("UIPanel", Depth=5, Clipping="SoftClip", BaseClipRegion=[780, 0, 1280, 274],
+                [comp("UIPanel", Depth=-1, Clipping="SoftClip", BaseClipRegion=[780, 0, 1280, 274],
                       ClipSoftness=[8, 8]),
                  comp("UIScrollView", Movement="Horizontal", DragEffect="MomentumAndSpring")],
                 items)
-    return template(ui("P003GameBox", children=[
+    # Panels below the page's own, so hints and popups draw over the drawer.
+    return template(ui("P003GameBox", comps=[comp("UIPanel", Depth=-2)], children=[
         ui("Background", children=[
             ui("Strip", (560, 120, 0), [sprite(FEED_ATLAS, "drawer", 900, 210, 4, Type="Sliced")]),
             scroll]),
