@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import (box, circle_sprite, click, comp, label, panel_sprite, sprite,  # noqa: E402
                        template, ui, write_json)
 import p003_feeding  # noqa: E402
+import p004_cups  # noqa: E402
 
 GAME_ATLAS = "UI/Game/Atlas/Game"
 BASE_ATLAS = "UI/Base/Atlas/Base"
@@ -227,6 +228,7 @@ def main():
     write_json(os.path.join(res, "UI/Game/Prefabs/EvaluatePopup.json"), evaluate_popup())
     scenes = os.path.join(args.assets, "scenes")
     p003_feeding.write(res, scenes)
+    p004_cups.write(res, scenes)
     write_json(os.path.join(here, "..", "..", "tests/e2e/activities/data/scenes/Main.json"),
                test_yard())
 

@@ -112,7 +112,7 @@ TEST_P(RandomInput, NoExceptionAndThePageCanStillBeLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RandomInput,
-                         ::testing::Combine(::testing::Values("P003"),
+                         ::testing::Combine(::testing::Values("P003", "P004"),
                                             ::testing::Values(11u, 23u, 37u)));
 
 }  // namespace
