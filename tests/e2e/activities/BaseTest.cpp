@@ -86,7 +86,8 @@ TEST_F(Completion, TheInfoBoxComesOnlyOnceLoadingHasEnded) {
     EXPECT_NE(Page()->AniInfo, nullptr);
 }
 
-// Random input: no exception, and the page can still be left at the end.
+// Random input: no exception, and the page can still be left. Routine runs send 3,000 events
+// a seed; PUPPY_MONKEY_EVENTS=10000 gives the long run the sanitizer build is checked with.
 class RandomInput : public ActivityHost,
                     public ::testing::WithParamInterface<std::tuple<const char*, uint64_t>> {};
 
@@ -98,7 +99,7 @@ TEST_P(RandomInput, NoExceptionAndThePageCanStillBeLeft) {
     Enter(page, 1001 + int(seed % 12));
     engine::LogCapture log;
     const int events =
-        std::getenv("PUPPY_MONKEY_EVENTS") ? std::atoi(std::getenv("PUPPY_MONKEY_EVENTS")) : 10000;
+        std::getenv("PUPPY_MONKEY_EVENTS") ? std::atoi(std::getenv("PUPPY_MONKEY_EVENTS")) : 3000;
     const int reentries = Monkey(page, 1001 + int(seed % 12), events, seed, 640, 360);
     RecordProperty("reentries", reentries);
     for (const auto& line : log.Lines())
