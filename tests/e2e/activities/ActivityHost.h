@@ -3,6 +3,7 @@
 // stand-in yard, with a data folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,6 +25,9 @@ namespace activity_test {
 class ActivityHost : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The software rasteriser starts a thread per core in every test process; on a
+        // shared machine that many spinning threads stall the runs. Two are plenty here.
+        ::setenv("LP_NUM_THREADS", "2", 0);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         mRoot = std::filesystem::temp_directory_path() /
                 (std::string("puppy-act-") + info->name() + "-" + std::to_string(::getpid()));
