@@ -65,6 +65,9 @@ int Host::Start() {
         script = std::move(parsed.script);
     }
 
+    // Information lines go to a log file in the data folder; the console keeps warnings.
+    OpenLogFile();
+
     mHeadless = mOptions.headless;
 #ifdef PUPPY_HAVE_RENDER
     if (!mHeadless && !DisplayPresent()) {
@@ -129,6 +132,19 @@ int Host::Start() {
     }
     mLastFrame = std::chrono::steady_clock::now();
     return 0;
+}
+
+void Host::OpenLogFile() {
+    const std::filesystem::path dir =
+        mOptions.dataDir.empty() ? PrefStore::DataDir() : std::filesystem::path(mOptions.dataDir);
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path file = dir / "puppyyard.log";
+    if (Log::SetFile(file.string()))
+        mLogFileOpen = true;
+    else
+        Log::WarningF("Could not write the log file '{}'", file.string());
 }
 
 bool Host::OpenDisplay() {
@@ -270,6 +286,8 @@ int Host::Finish() {
 #endif
     mWorld.reset();
     Input::Reset();
+    if (mLogFileOpen) Log::SetFile("");
+    mLogFileOpen = false;
     return mExitCode;
 }
 

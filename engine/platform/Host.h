@@ -57,6 +57,7 @@ public:
 
 private:
     bool OpenDisplay();
+    void OpenLogFile();
     void PumpEvents();
     void Pace();
 
@@ -68,6 +69,7 @@ private:
     ScriptRunner* mRunner = nullptr;  // the script being stepped, if any
     bool mHeadless = true;
     bool mDisplayOpen = false;
+    bool mLogFileOpen = false;
     bool mStarted = false;
     bool mStop = false;
     int mExitCode = 0;
