@@ -30,6 +30,8 @@ bool DisplayPresent() {
 // A headless run without --seed still repeats.
 constexpr uint64_t kHeadlessSeed = 1;
 constexpr int kDefaultFrameRate = 60;
+constexpr float kMinPageAspect = 4.0f / 3.0f;
+constexpr float kMaxPageAspect = 16.0f / 9.0f;
 
 }  // namespace
 
@@ -154,6 +156,11 @@ bool Host::OpenDisplay() {
     d.height = mOptions.height;
     d.headless = mHeadless;
     d.title = "Puppy Yard";
+    // The game's pages are laid out for landscape phones and tablets, from 4:3 to 16:9; a
+    // window of any other shape letterboxes them.
+    d.minAspect = kMinPageAspect;
+    d.maxAspect = kMaxPageAspect;
+    d.samples = DisplayOptions::kAutoSamples;
     if (!Display::Open(d)) {
         if (mHeadless) return false;
         Log::Warning("The window could not be opened: running headless");
@@ -190,10 +197,7 @@ void Host::PumpEvents() {
     if (!mDisplayOpen || mHeadless) return;
     SdlEventResult r = PumpSdlEvents();
     if (r.quit) mStop = true;
-    if (r.resized) {
-        Screen::SetSize(r.width, r.height);
-        Display::Resize(r.width, r.height);
-    }
+    if (r.resized) Display::Resize(r.width, r.height);  // the screen becomes the new page
     if (r.focusChanged) {
         if (!r.focused) Input::QueueReleaseAll();
         mWorld->NotifyFocus(r.focused);
