@@ -127,6 +127,7 @@ int Host::Start() {
     if (script) {
         ScriptServices services;
         services.shot = [this](const std::filesystem::path& p) { return SaveShot(p); };
+        services.resize = [this](int w, int h) { Resize(w, h); };
         services.outputDir = mOptions.shotsDir;
         services.log = mRunLog.get();
         mScript = std::make_unique<ScriptRunner>(std::move(*script), std::move(services));
@@ -192,6 +193,16 @@ bool Host::SaveShot(const std::filesystem::path& file) const {
 #endif
 }
 
+void Host::Resize(int width, int height) {
+#ifdef PUPPY_HAVE_RENDER
+    if (mDisplayOpen) {
+        Display::Resize(width, height);
+        return;
+    }
+#endif
+    Screen::SetSize(width, height);
+}
+
 void Host::PumpEvents() {
 #ifdef PUPPY_HAVE_RENDER
     if (!mDisplayOpen || mHeadless) return;
@@ -254,6 +265,7 @@ ScriptResult Host::RunScript(Script script) {
     if (!mStarted) return {2, "the host has not started"};
     ScriptServices services;
     services.shot = [this](const std::filesystem::path& p) { return SaveShot(p); };
+    services.resize = [this](int w, int h) { Resize(w, h); };
     services.outputDir = mOptions.shotsDir;
     services.log = mRunLog.get();
     ScriptRunner runner(std::move(script), std::move(services));

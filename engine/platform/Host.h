@@ -45,6 +45,8 @@ public:
     ScriptResult RunScript(Script script);
     // Saves the last drawn frame; false (logged) when it cannot.
     bool SaveShot(const std::filesystem::path& file) const;
+    // The window's (or headless image's) new size; the page follows.
+    void Resize(int width, int height);
 
     const HostOptions& Options() const { return mOptions; }
     bool Headless() const { return mHeadless; }
