@@ -75,8 +75,11 @@ void BM_YardFrameSamples(benchmark::State& state) {
     state.counters["samples"] = Display::Samples();
     Display::Close();
 }
-BENCHMARK(BM_YardFrameSamples)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_YardFrameSamples)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

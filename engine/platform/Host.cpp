@@ -57,6 +57,7 @@ int Host::Start() {
         return 2;
     };
     if (mStarted) return 0;
+    mStartTime = std::chrono::steady_clock::now();
     // Lines from set-up and the first scene's Awake count for `expect log`.
     if (!mOptions.script.empty()) CaptureLog();
 
@@ -248,6 +249,11 @@ bool Host::Frame() {
 #ifdef PUPPY_HAVE_RENDER
     if (mDisplayOpen) Display::Present();
 #endif
+    if (mFrames == 0)
+        Log::InfoF(
+            "First frame {:.0f} ms after start",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mStartTime)
+                .count());
     ++mFrames;
     mElapsed += dt;
     if (Application::QuitRequested()) {

@@ -79,6 +79,7 @@ private:
     double mElapsed = 0;
     float mLastDelta = 1.0f / 60.0f;
     std::chrono::steady_clock::time_point mLastFrame;
+    std::chrono::steady_clock::time_point mStartTime;
     std::string mMessage;
 };
 
