@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -24,6 +25,17 @@ void BM_ReferenceWorkload(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReferenceWorkload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What opening the sound output costs the caller (the game's main thread).
+void BM_AudioInit(benchmark::State& state) {
+    for (auto _ : state) {
+        Audio::Init();
+        state.PauseTiming();
+        Audio::Shutdown();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AudioInit)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument: 1 in a window, 0 headless. The first scene and title as the game starts them,
 // each start with a fresh data folder.
