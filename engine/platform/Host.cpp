@@ -1,5 +1,6 @@
 #include "engine/platform/Host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <thread>
@@ -231,6 +232,7 @@ void Host::Pace() {
 
 bool Host::Frame() {
     if (!mStarted || mStop) return false;
+    const auto frameStart = std::chrono::steady_clock::now();
     PumpEvents();
     if (mStop) return false;
     const float dt = FrameDelta();
@@ -254,6 +256,10 @@ bool Host::Frame() {
             "First frame {:.0f} ms after start",
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mStartTime)
                 .count());
+    const double frameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart)
+            .count();
+    if (mFrames > 0) mLongestFrameMs = std::max(mLongestFrameMs, frameMs);
     ++mFrames;
     mElapsed += dt;
     if (Application::QuitRequested()) {
@@ -298,6 +304,7 @@ int Host::Run() {
 int Host::Finish() {
     if (!mStarted) return mExitCode;
     mStarted = false;
+    Log::InfoF("{} frames, the longest after the first {:.1f} ms", mFrames, mLongestFrameMs);
     if (!mOptions.dumpState.empty() && mWorld && !StateDump::Write(mOptions.dumpState))
         Log::ErrorF("Could not write the state dump '{}'", mOptions.dumpState);
     mRunner = nullptr;

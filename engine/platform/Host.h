@@ -77,6 +77,7 @@ private:
     int mExitCode = 0;
     int64_t mFrames = 0;
     double mElapsed = 0;
+    double mLongestFrameMs = 0;  // wall time of a frame, the first one apart
     float mLastDelta = 1.0f / 60.0f;
     std::chrono::steady_clock::time_point mLastFrame;
     std::chrono::steady_clock::time_point mStartTime;
