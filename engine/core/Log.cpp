@@ -16,6 +16,11 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool console = true;
+    LogLevel consoleLevel = LogLevel::Warning;
+    std::FILE* file = nullptr;
+    ~LogState() {
+        if (file) std::fclose(file);
+    }
 };
 
 LogState& State() {
@@ -42,9 +47,15 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::vector<SinkEntry> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (s.console) {
+        if (s.console && level >= s.consoleLevel) {
             std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level),
                          static_cast<int>(message.size()), message.data());
+        }
+        if (s.file) {
+            std::fprintf(s.file, "[%s] %.*s\n", LogLevelName(level),
+                         static_cast<int>(message.size()), message.data());
+            // Warnings and errors reach the disk at once, in case the process dies next.
+            if (level != LogLevel::Info) std::fflush(s.file);
         }
         sinks = s.sinks;
     }
@@ -70,6 +81,20 @@ void Log::SetConsole(bool on) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.console = on;
+}
+
+void Log::SetConsoleLevel(LogLevel level) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.consoleLevel = level;
+}
+
+bool Log::SetFile(const std::string& path) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+    return path.empty() || s.file;
 }
 
 LogCapture::LogCapture() {

@@ -1,5 +1,6 @@
 #pragma once
-// Engine log: info, warning and error lines in UTF-8, to stderr and to any added sinks.
+// Engine log: info, warning and error lines in UTF-8, to stderr (warnings and errors by
+// default), to an optional log file (every line) and to any added sinks.
 // Safe to call from any thread (ad callbacks log from a worker thread).
 #include <functional>
 #include <mutex>
@@ -42,6 +43,11 @@ public:
     static void RemoveSink(int id);
     // Console output on or off (tests and the headless runner may silence it).
     static void SetConsole(bool on);
+    // The least level the console shows (Warning unless set).
+    static void SetConsoleLevel(LogLevel level);
+    // Appends every line, info included, to `path` from now on; empty closes the file.
+    // False (and no file) when it cannot be opened.
+    static bool SetFile(const std::string& path);
 };
 
 // Collects every line written while it lives; for tests and script expectations.

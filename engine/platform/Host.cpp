@@ -1,5 +1,6 @@
 #include "engine/platform/Host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <thread>
@@ -30,6 +31,8 @@ bool DisplayPresent() {
 // A headless run without --seed still repeats.
 constexpr uint64_t kHeadlessSeed = 1;
 constexpr int kDefaultFrameRate = 60;
+constexpr float kMinPageAspect = 4.0f / 3.0f;
+constexpr float kMaxPageAspect = 16.0f / 9.0f;
 
 }  // namespace
 
@@ -55,6 +58,7 @@ int Host::Start() {
         return 2;
     };
     if (mStarted) return 0;
+    mStartTime = std::chrono::steady_clock::now();
     // Lines from set-up and the first scene's Awake count for `expect log`.
     if (!mOptions.script.empty()) CaptureLog();
 
@@ -64,6 +68,9 @@ int Host::Start() {
         if (!parsed.script) return fail(parsed.error);
         script = std::move(parsed.script);
     }
+
+    // Information lines go to a log file in the data folder; the console keeps warnings.
+    OpenLogFile();
 
     mHeadless = mOptions.headless;
 #ifdef PUPPY_HAVE_RENDER
@@ -122,6 +129,7 @@ int Host::Start() {
     if (script) {
         ScriptServices services;
         services.shot = [this](const std::filesystem::path& p) { return SaveShot(p); };
+        services.resize = [this](int w, int h) { Resize(w, h); };
         services.outputDir = mOptions.shotsDir;
         services.log = mRunLog.get();
         mScript = std::make_unique<ScriptRunner>(std::move(*script), std::move(services));
@@ -131,6 +139,19 @@ int Host::Start() {
     return 0;
 }
 
+void Host::OpenLogFile() {
+    const std::filesystem::path dir =
+        mOptions.dataDir.empty() ? PrefStore::DataDir() : std::filesystem::path(mOptions.dataDir);
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path file = dir / "puppyyard.log";
+    if (Log::SetFile(file.string()))
+        mLogFileOpen = true;
+    else
+        Log::WarningF("Could not write the log file '{}'", file.string());
+}
+
 bool Host::OpenDisplay() {
 #ifdef PUPPY_HAVE_RENDER
     DisplayOptions d;
@@ -138,6 +159,11 @@ bool Host::OpenDisplay() {
     d.height = mOptions.height;
     d.headless = mHeadless;
     d.title = "Puppy Yard";
+    // The game's pages are laid out for landscape phones and tablets, from 4:3 to 16:9; a
+    // window of any other shape letterboxes them.
+    d.minAspect = kMinPageAspect;
+    d.maxAspect = kMaxPageAspect;
+    d.samples = DisplayOptions::kAutoSamples;
     if (!Display::Open(d)) {
         if (mHeadless) return false;
         Log::Warning("The window could not be opened: running headless");
@@ -169,15 +195,22 @@ bool Host::SaveShot(const std::filesystem::path& file) const {
 #endif
 }
 
+void Host::Resize(int width, int height) {
+#ifdef PUPPY_HAVE_RENDER
+    if (mDisplayOpen) {
+        Display::Resize(width, height);
+        return;
+    }
+#endif
+    Screen::SetSize(width, height);
+}
+
 void Host::PumpEvents() {
 #ifdef PUPPY_HAVE_RENDER
     if (!mDisplayOpen || mHeadless) return;
     SdlEventResult r = PumpSdlEvents();
     if (r.quit) mStop = true;
-    if (r.resized) {
-        Screen::SetSize(r.width, r.height);
-        Display::Resize(r.width, r.height);
-    }
+    if (r.resized) Display::Resize(r.width, r.height);  // the screen becomes the new page
     if (r.focusChanged) {
         if (!r.focused) Input::QueueReleaseAll();
         mWorld->NotifyFocus(r.focused);
@@ -199,6 +232,7 @@ void Host::Pace() {
 
 bool Host::Frame() {
     if (!mStarted || mStop) return false;
+    const auto frameStart = std::chrono::steady_clock::now();
     PumpEvents();
     if (mStop) return false;
     const float dt = FrameDelta();
@@ -217,6 +251,15 @@ bool Host::Frame() {
 #ifdef PUPPY_HAVE_RENDER
     if (mDisplayOpen) Display::Present();
 #endif
+    if (mFrames == 0)
+        Log::InfoF(
+            "First frame {:.0f} ms after start",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mStartTime)
+                .count());
+    const double frameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart)
+            .count();
+    if (mFrames > 0) mLongestFrameMs = std::max(mLongestFrameMs, frameMs);
     ++mFrames;
     mElapsed += dt;
     if (Application::QuitRequested()) {
@@ -234,6 +277,7 @@ ScriptResult Host::RunScript(Script script) {
     if (!mStarted) return {2, "the host has not started"};
     ScriptServices services;
     services.shot = [this](const std::filesystem::path& p) { return SaveShot(p); };
+    services.resize = [this](int w, int h) { Resize(w, h); };
     services.outputDir = mOptions.shotsDir;
     services.log = mRunLog.get();
     ScriptRunner runner(std::move(script), std::move(services));
@@ -260,6 +304,7 @@ int Host::Run() {
 int Host::Finish() {
     if (!mStarted) return mExitCode;
     mStarted = false;
+    Log::InfoF("{} frames, the longest after the first {:.1f} ms", mFrames, mLongestFrameMs);
     if (!mOptions.dumpState.empty() && mWorld && !StateDump::Write(mOptions.dumpState)) {
         Log::ErrorF("Could not write the state dump '{}'", mOptions.dumpState);
         // A run asked for a dump it did not get has not succeeded.
@@ -276,6 +321,8 @@ int Host::Finish() {
 #endif
     mWorld.reset();
     Input::Reset();
+    if (mLogFileOpen) Log::SetFile("");
+    mLogFileOpen = false;
     return mExitCode;
 }
 

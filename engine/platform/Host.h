@@ -45,6 +45,8 @@ public:
     ScriptResult RunScript(Script script);
     // Saves the last drawn frame; false (logged) when it cannot.
     bool SaveShot(const std::filesystem::path& file) const;
+    // The window's (or headless image's) new size; the page follows.
+    void Resize(int width, int height);
 
     const HostOptions& Options() const { return mOptions; }
     bool Headless() const { return mHeadless; }
@@ -57,6 +59,7 @@ public:
 
 private:
     bool OpenDisplay();
+    void OpenLogFile();
     void PumpEvents();
     void Pace();
 
@@ -68,13 +71,16 @@ private:
     ScriptRunner* mRunner = nullptr;  // the script being stepped, if any
     bool mHeadless = true;
     bool mDisplayOpen = false;
+    bool mLogFileOpen = false;
     bool mStarted = false;
     bool mStop = false;
     int mExitCode = 0;
     int64_t mFrames = 0;
     double mElapsed = 0;
+    double mLongestFrameMs = 0;  // wall time of a frame, the first one apart
     float mLastDelta = 1.0f / 60.0f;
     std::chrono::steady_clock::time_point mLastFrame;
+    std::chrono::steady_clock::time_point mStartTime;
     std::string mMessage;
 };
 

@@ -191,6 +191,12 @@ ScriptCommand ParseCommand(const std::vector<Token>& tk) {
         const std::string ext = std::filesystem::path(c.name).extension().string();
         if (ext != (shot ? ".png" : ".json"))
             throw ParseError{fmt::format("'{}' must end in {}", c.name, shot ? ".png" : ".json")};
+    } else if (word == "window") {
+        Count(tk, 3, "window WIDTH HEIGHT");
+        c.kind = Kind::Window;
+        c.from.point = {float(Whole(tk[1], "width")), float(Whole(tk[2], "height"))};
+        if (c.from.point.x < 1 || c.from.point.y < 1)
+            throw ParseError{"the window needs a width and a height of at least 1"};
     } else if (word == "expect") {
         if (tk.size() < 2) throw ParseError{"expect what?"};
         const std::string& what = tk[1].text;
@@ -413,6 +419,13 @@ ScriptRunner::Step ScriptRunner::Run(const ScriptCommand& c, float dt) {
                 return Fail(c, fmt::format("could not save '{}'", path.string()));
             return Step::Next;
         }
+        case Kind::Window:
+            // One frame for the new size to reach the page before the next command.
+            if (mStep >= 1) return Step::Next;
+            if (!mServices.resize) return Fail(c, "this run has no window to resize");
+            mServices.resize(int(c.from.point.x), int(c.from.point.y));
+            ++mStep;
+            return Step::Frame;
         case Kind::Dump:
             if (!StateDump::Write(OutputPath(c.name)))
                 return Fail(c, fmt::format("could not write '{}'", OutputPath(c.name).string()));

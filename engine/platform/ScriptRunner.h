@@ -42,6 +42,7 @@ struct ScriptCommand {
         Key,
         Shot,
         Dump,
+        Window,
         ExpectScene,
         ExpectActive,
         ExpectInactive,
@@ -83,6 +84,8 @@ ScriptParseResult LoadScript(const std::filesystem::path& file);
 struct ScriptServices {
     // Saves the last drawn frame as PNG; false with a logged reason when it cannot.
     std::function<bool(const std::filesystem::path&)> shot;
+    // Resizes the window (or the headless image) for `window W H`.
+    std::function<void(int, int)> resize;
     // Where relative shot and dump files go; the script's folder when empty.
     std::filesystem::path outputDir;
     // Lines logged since the run began, for `expect log`.

@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
+#include "engine/render/Display.h"
 
 namespace engine {
 
@@ -94,9 +95,9 @@ int MapButton(uint8_t b) {
     }
 }
 
-// Window pixels (top-left origin) to the game's bottom-left convention.
+// Window pixels (top-left origin) to the game's bottom-left convention, on the page.
 Vec2 FromWindow(float x, float y) {
-    return {x, static_cast<float>(Screen::Height()) - y};
+    return Display::WindowToScreen({x, y});
 }
 
 // SDL finger ids are large and arbitrary; the game expects small ones, lowest free first.
@@ -159,8 +160,10 @@ SdlEventResult PumpSdlEvents() {
             case SDL_FINGERUP: {
                 const int finger = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (finger < 0) break;
-                const Vec2 p = FromWindow(e.tfinger.x * static_cast<float>(Screen::Width()),
-                                          e.tfinger.y * static_cast<float>(Screen::Height()));
+                int ww = 0, wh = 0;
+                if (SDL_Window* win = Display::SdlWindow()) SDL_GetWindowSize(win, &ww, &wh);
+                const Vec2 p = FromWindow(e.tfinger.x * static_cast<float>(ww),
+                                          e.tfinger.y * static_cast<float>(wh));
                 const PointerAction a = e.type == SDL_FINGERDOWN ? PointerAction::Down
                                         : e.type == SDL_FINGERUP ? PointerAction::Up
                                                                  : PointerAction::Move;

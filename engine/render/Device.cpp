@@ -47,7 +47,13 @@ struct Device {
     uint64_t generation = 0;
     ProgramCache programs;
     GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
-    int screenW = 0, screenH = 0;
+    // The single-sampled copy a multisampled screen image is resolved into for reading.
+    GLuint resolveFbo = 0, resolveColor = 0;
+    int screenW = 0, screenH = 0, screenSamples = 0;
+    // The window's back buffer stands for the screen; the page sits at this corner.
+    bool toWindow = false;
+    int originX = 0, originY = 0, windowPageW = 0, windowPageH = 0;
+    void* lastFrame = nullptr;  // the fence after the last frame (a GLsync)
     RenderTexture* bound = nullptr;
     PassState pass;
     // The pass's lights that reach what is drawn now, and how many of them of each kind.
@@ -375,6 +381,8 @@ bool DeviceStart() {
 void DeviceStop() {
     Device& d = D();
     if (!d.ready) return;
+    if (d.lastFrame) glDeleteSync(static_cast<GLsync>(d.lastFrame));
+    d.lastFrame = nullptr;
     ReleaseScreenTarget();
     d.programs.Release();
     glDeleteVertexArrays(1, &d.immVao);
@@ -513,28 +521,56 @@ void DrawImmediate(const std::vector<ImmVertex>& verts, GLMode mode, const Mat4&
     d.cache.material = nullptr;
 }
 
-bool CreateScreenTarget(int width, int height) {
+namespace {
+GLuint ColorBuffer(int samples, int w, int h, GLenum format) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    return rb;
+}
+
+GLuint ScreenFramebuffer() {
+    Device& d = D();
+    return d.toWindow ? 0 : d.screenFbo;
+}
+}  // namespace
+
+bool CreateScreenTarget(int width, int height, int samples) {
     Device& d = D();
     if (!d.ready) return false;
     ReleaseScreenTarget();
     d.screenW = std::max(width, 1);
     d.screenH = std::max(height, 1);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    d.screenSamples = samples > 1 ? std::min(samples, int(maxSamples)) : 0;
+    if (d.screenSamples < 2) d.screenSamples = 0;
     glGenFramebuffers(1, &d.screenFbo);
-    glGenRenderbuffers(1, &d.screenColor);
-    glGenRenderbuffers(1, &d.screenDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, d.screenColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, d.screenW, d.screenH);
-    glBindRenderbuffer(GL_RENDERBUFFER, d.screenDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.screenW, d.screenH);
+    d.screenColor = ColorBuffer(d.screenSamples, d.screenW, d.screenH, GL_RGBA8);
+    d.screenDepth = ColorBuffer(d.screenSamples, d.screenW, d.screenH, GL_DEPTH24_STENCIL8);
     glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.screenColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               d.screenDepth);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && d.screenSamples) {
+        glGenFramebuffers(1, &d.resolveFbo);
+        d.resolveColor = ColorBuffer(0, d.screenW, d.screenH, GL_RGBA8);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  d.resolveColor);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    }
     if (!ok) Log::Error("Screen framebuffer is incomplete");
     glViewport(0, 0, d.screenW, d.screenH);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     d.bound = nullptr;
     return ok;
 }
@@ -546,11 +582,52 @@ void ReleaseScreenTarget() {
         glDeleteRenderbuffers(1, &d.screenColor);
         glDeleteRenderbuffers(1, &d.screenDepth);
     }
+    if (d.ready && d.resolveFbo) {
+        glDeleteFramebuffers(1, &d.resolveFbo);
+        glDeleteRenderbuffers(1, &d.resolveColor);
+    }
     d.screenFbo = d.screenColor = d.screenDepth = 0;
+    d.resolveFbo = d.resolveColor = 0;
+    d.screenSamples = 0;
 }
 
-unsigned ScreenFbo() {
-    return D().screenFbo;
+bool HasScreenTarget() {
+    return D().screenFbo != 0;
+}
+
+int ScreenSamples() {
+    return D().screenSamples;
+}
+
+void DrawScreenToWindow(bool window, int originX, int originY, int width, int height) {
+    Device& d = D();
+    d.toWindow = window;
+    d.originX = window ? originX : 0;
+    d.originY = window ? originY : 0;
+    d.windowPageW = width;
+    d.windowPageH = height;
+    if (d.ready && !d.bound) glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+}
+
+void ClearAll(const Color& c) {
+    if (!D().ready) return;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void ThrottleFrames() {
+    Device& d = D();
+    if (!d.ready) return;
+    GLsync now = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (d.lastFrame) {
+        constexpr GLuint64 kSecond = 1000ull * 1000 * 1000;
+        glClientWaitSync(static_cast<GLsync>(d.lastFrame), GL_SYNC_FLUSH_COMMANDS_BIT, 5 * kSecond);
+        glDeleteSync(static_cast<GLsync>(d.lastFrame));
+    }
+    d.lastFrame = now;
+    glFlush();  // the fence must reach the driver, or the next wait finds it unsent
 }
 
 Vec2 ScreenTargetSize() {
@@ -563,7 +640,7 @@ void BindTarget(RenderTexture* target) {
     if (!d.ready) return;
     if (!target || !target->Bind()) {
         d.bound = nullptr;
-        glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     }
 }
 
@@ -574,18 +651,30 @@ RenderTexture* BoundTarget() {
 Vec2 BoundTargetSize() {
     Device& d = D();
     if (d.bound) return {float(d.bound->Width()), float(d.bound->Height())};
+    if (d.toWindow) return {float(d.windowPageW), float(d.windowPageH)};
     return {float(d.screenW), float(d.screenH)};
 }
 
+namespace {
+// Page pixels to the bound framebuffer's: the window's page sits off its corner.
+Vec2 Origin() {
+    const Device& d = D();
+    if (d.bound || !d.toWindow) return Vec2(0);
+    return {float(d.originX), float(d.originY)};
+}
+}  // namespace
+
 void SetViewport(const Rect& px) {
     if (!D().ready) return;
-    glViewport(GLint(px.x), GLint(px.y), GLsizei(px.width), GLsizei(px.height));
+    const Vec2 o = Origin();
+    glViewport(GLint(px.x + o.x), GLint(px.y + o.y), GLsizei(px.width), GLsizei(px.height));
 }
 
 void Clear(bool color, bool depth, const Color& c, const Rect& px, float depthValue) {
     if (!D().ready || (!color && !depth)) return;
+    const Vec2 o = Origin();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(px.x), GLint(px.y), GLsizei(px.width), GLsizei(px.height));
+    glScissor(GLint(px.x + o.x), GLint(px.y + o.y), GLsizei(px.width), GLsizei(px.height));
     GLbitfield bits = 0;
     if (color) {
         glClearColor(c.r, c.g, c.b, c.a);
@@ -605,8 +694,20 @@ void Clear(bool color, bool depth, const Color& c, const Rect& px, float depthVa
 std::vector<uint8_t> ReadBound(int x, int y, int w, int h) {
     std::vector<uint8_t> out(size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4, 0);
     if (!D().ready || out.empty()) return out;
+    Device& d = D();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    if (!d.bound && !d.toWindow && d.screenSamples) {
+        // Samples cannot be read: resolve the asked rectangle first.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.screenFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+        glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+        glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+        return out;
+    }
+    const Vec2 o = Origin();
+    glReadPixels(x + int(o.x), y + int(o.y), w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     return out;
 }
 

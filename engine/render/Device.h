@@ -64,11 +64,21 @@ struct ImmVertex {
 void DrawImmediate(const std::vector<ImmVertex>& verts, GLMode mode, const Mat4& modelview,
                    const Mat4& proj, const Material* material, const Texture* texture);
 
-// Screen image of the display.
-bool CreateScreenTarget(int width, int height);
+// Offscreen image of the page, multisampled when `samples` > 1 (resolved when read).
+bool CreateScreenTarget(int width, int height, int samples = 0);
 void ReleaseScreenTarget();
-unsigned ScreenFbo();
+bool HasScreenTarget();
+int ScreenSamples();
 Vec2 ScreenTargetSize();
+// Where "the screen" is drawn: the window's own back buffer, with the page's corner at
+// (originX, originY) and the page `width` x `height`, or (window false) the offscreen image.
+void DrawScreenToWindow(bool window, int originX = 0, int originY = 0, int width = 0,
+                        int height = 0);
+// Clears the whole bound framebuffer, outside any page rectangle (the letterbox bars).
+void ClearAll(const Color& c);
+// Ends a frame: waits until the frame before it has been drawn, so at most one frame is
+// queued (the software rasteriser would otherwise queue them, and their memory, without end).
+void ThrottleFrames();
 
 // Draw target: null is the screen image.
 void BindTarget(RenderTexture* target);

@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Application.h"
@@ -22,7 +24,12 @@ struct DisplayState {
     bool open = false;
     bool null = false;
     bool headless = false;
-    int width = 0, height = 0;
+    int width = 0, height = 0;     // the page
+    int windowW = 0, windowH = 0;  // the window, or the headless image
+    int pageX = 0, pageY = 0;      // the page's corner in the window
+    float minAspect = 0, maxAspect = 0;
+    int samples = 0;  // asked for
+    Color letterbox;
     SDL_Window* window = nullptr;
     SDL_GLContext sdlContext = nullptr;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
@@ -143,15 +150,28 @@ bool StartWindow(const DisplayOptions& o) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    s.window =
-        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                         o.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    if (!s.window) {
-        Log::WarningF("No window: {}", SDL_GetError());
+    // The page is drawn straight into the window: no depth-less default framebuffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    const auto create = [&](int samples) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    o.width, o.height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        if (!s.window) return false;
+        s.sdlContext = SDL_GL_CreateContext(s.window);
+        if (s.sdlContext) return true;
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        return false;
+    };
+    // Without a multisampled visual, plain edges rather than no window.
+    if (!create(o.samples) && !(o.samples > 1 && create(0))) {
+        Log::WarningF("No window with OpenGL: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    s.sdlContext = SDL_GL_CreateContext(s.window);
     if (!s.sdlContext) {
         Log::WarningF("No OpenGL context for the window: {}", SDL_GetError());
         SDL_DestroyWindow(s.window);
@@ -174,6 +194,51 @@ void StopWindow() {
     s.window = nullptr;
 }
 
+constexpr int kGpuSamples = 4;
+
+bool SoftwareRenderer() {
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = r ? r : "";
+    return name.find("llvmpipe") != std::string::npos ||
+           name.find("softpipe") != std::string::npos || name.find("swrast") != std::string::npos;
+}
+
+// The page: the whole window, or the largest centred rectangle of the nearest aspect.
+void PlacePage(int windowW, int windowH) {
+    DisplayState& s = S();
+    s.windowW = std::max(windowW, 1);
+    s.windowH = std::max(windowH, 1);
+    int w = s.windowW, h = s.windowH;
+    const float aspect = float(w) / float(h);
+    if (s.maxAspect > 0 && aspect > s.maxAspect)
+        w = std::max(1, int(std::lround(float(h) * s.maxAspect)));
+    else if (s.minAspect > 0 && aspect < s.minAspect)
+        h = std::max(1, int(std::lround(float(w) / s.minAspect)));
+    s.width = w;
+    s.height = h;
+    s.pageX = (s.windowW - w) / 2;
+    s.pageY = (s.windowH - h) / 2;
+    Screen::SetSize(w, h);
+}
+
+// Headless the screen is the offscreen image; in a window, the back buffer around the page.
+bool PlaceScreen() {
+    DisplayState& s = S();
+    if (s.window) {
+        detail::DrawScreenToWindow(true, s.pageX, s.pageY, s.width, s.height);
+        // An offscreen image made for a capture is made again at the next one.
+        detail::ReleaseScreenTarget();
+        return true;
+    }
+    detail::DrawScreenToWindow(false);
+    return detail::CreateScreenTarget(s.width, s.height, s.samples);
+}
+
+bool PageFillsWindow() {
+    const DisplayState& s = S();
+    return s.width == s.windowW && s.height == s.windowH;
+}
+
 }  // namespace
 
 bool Display::Open(const DisplayOptions& options) {
@@ -183,16 +248,23 @@ bool Display::Open(const DisplayOptions& options) {
     }
     DisplayState& s = S();
     if (s.open) {
-        if (options.width != s.width || options.height != s.height)
+        if (options.width != s.windowW || options.height != s.windowH)
             Resize(options.width, options.height);
         AttachToWorld();
         return true;
     }
-    s.width = options.width;
-    s.height = options.height;
+    s.minAspect = options.minAspect;
+    s.maxAspect = options.maxAspect;
+    s.samples = options.samples;
+    s.letterbox = options.letterbox;
+    PlacePage(options.width, options.height);
     s.headless = options.headless;
     bool gl = false;
-    if (!options.headless) gl = StartWindow(options);
+    if (!options.headless) {
+        DisplayOptions first = options;
+        if (first.samples == DisplayOptions::kAutoSamples) first.samples = 0;
+        gl = StartWindow(first);
+    }
     if (!gl) {
         s.headless = true;
         gl = StartEgl(options.width, options.height);
@@ -202,7 +274,29 @@ bool Display::Open(const DisplayOptions& options) {
         StopEgl();
         gl = false;
     }
-    if (gl && !detail::CreateScreenTarget(s.width, s.height)) {
+    if (gl && s.samples == DisplayOptions::kAutoSamples) {
+        s.samples = SoftwareRenderer() ? 0 : kGpuSamples;
+        // The window's samples belong to its pixel format: made again to have them.
+        if (s.window && s.samples > 1) {
+            detail::DeviceStop();
+            StopWindow();
+            DisplayOptions again = options;
+            again.samples = s.samples;
+            gl = StartWindow(again) && detail::DeviceStart();
+            if (!gl) {
+                StopWindow();
+                s.samples = 0;
+                again.samples = 0;
+                gl = StartWindow(again) && detail::DeviceStart();
+            }
+        }
+    }
+    if (gl && s.window) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(s.window, &w, &h);
+        if (w > 0 && h > 0) PlacePage(w, h);
+    }
+    if (gl && !PlaceScreen()) {
         detail::DeviceStop();
         StopWindow();
         StopEgl();
@@ -225,6 +319,9 @@ bool Display::Open(const DisplayOptions& options) {
     s.open = true;
     Screen::SetSize(s.width, s.height);
     AttachToWorld();
+    if (gl)
+        Log::InfoF("Display: {}x{} page in a {}x{} {}, {} samples, {}", s.width, s.height,
+                   s.windowW, s.windowH, s.window ? "window" : "image", Samples(), s.rendererName);
     return true;
 }
 
@@ -276,30 +373,77 @@ int Display::Height() {
     return S().height;
 }
 
+int Display::WindowWidth() {
+    return S().windowW;
+}
+
+int Display::WindowHeight() {
+    return S().windowH;
+}
+
+Rect Display::PageRect() {
+    const DisplayState& s = S();
+    return {float(s.pageX), float(s.pageY), float(s.width), float(s.height)};
+}
+
+Vec2 Display::WindowToScreen(Vec2 window) {
+    const DisplayState& s = S();
+    if (!s.open) return {window.x, float(Screen::Height()) - window.y};
+    // SDL reports window points; a high-density drawable has more pixels than points.
+    float sx = 1, sy = 1;
+    if (s.window) {
+        int pw = 0, ph = 0;
+        SDL_GetWindowSize(s.window, &pw, &ph);
+        if (pw > 0 && ph > 0) sx = float(s.windowW) / float(pw), sy = float(s.windowH) / float(ph);
+    }
+    const float x = window.x * sx - float(s.pageX);
+    const float yFromBottom = float(s.windowH) - window.y * sy - float(s.pageY);
+    return {x, yFromBottom};
+}
+
+int Display::Samples() {
+    const DisplayState& s = S();
+    if (!s.open || s.null) return 0;
+    if (s.window) {
+        int n = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &n);
+        return n > 1 ? n : 0;
+    }
+    return detail::ScreenSamples();
+}
+
 void Display::Resize(int width, int height) {
     DisplayState& s = S();
     if (width <= 0 || height <= 0) return;
-    s.width = width;
-    s.height = height;
-    Screen::SetSize(width, height);
-    if (s.open && !s.null) detail::CreateScreenTarget(width, height);
+    if (s.window && s.open && !s.null) {
+        // A script may ask for a size; the window manager may then give another, which comes
+        // back as a resize event.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s.window, &w, &h);
+        if (w != width || h != height) SDL_SetWindowSize(s.window, width, height);
+        SDL_GL_GetDrawableSize(s.window, &w, &h);
+        if (w > 0 && h > 0) width = w, height = h;
+    }
+    PlacePage(width, height);
+    if (s.open && !s.null) PlaceScreen();
 }
 
 void Display::RenderFrame() {
+    DisplayState& s = S();
+    if (s.open && !s.null && s.window && !PageFillsWindow()) {
+        detail::BindTarget(nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        detail::ClearAll(s.letterbox);
+    }
     RenderSystem::RenderAll();
+    // The software rasteriser queues frames without bound: keep at most one in flight.
+    if (s.open && !s.null) detail::ThrottleFrames();
 }
 
 void Display::Present() {
     DisplayState& s = S();
     if (!s.open || s.null || !s.window) return;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(s.window, &w, &h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, detail::ScreenFbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     SDL_GL_SwapWindow(s.window);
-    glBindFramebuffer(GL_FRAMEBUFFER, detail::ScreenFbo());
-    detail::BindTarget(nullptr);
 }
 
 Image Display::ReadPixels() {
@@ -307,8 +451,17 @@ Image Display::ReadPixels() {
     Image img(std::max(s.width, 1), std::max(s.height, 1), Color::Black());
     if (!s.open || s.null) return img;
     RenderTexture* keep = detail::BoundTarget();
+    if (s.window) {
+        // The back buffer is gone once swapped: draw the frame again off screen.
+        const Vec2 size = detail::ScreenTargetSize();
+        if (!detail::HasScreenTarget() || size.x != float(s.width) || size.y != float(s.height))
+            detail::CreateScreenTarget(s.width, s.height, s.samples);
+        detail::DrawScreenToWindow(false);
+        RenderSystem::RenderAll();
+    }
     detail::BindTarget(nullptr);
     const std::vector<uint8_t> px = detail::ReadBound(0, 0, s.width, s.height);
+    if (s.window) detail::DrawScreenToWindow(true, s.pageX, s.pageY, s.width, s.height);
     detail::BindTarget(keep);
     const size_t row = size_t(s.width) * 4;
     for (int y = 0; y < s.height; ++y)

@@ -1,9 +1,15 @@
 #pragma once
 // The window (SDL2 + OpenGL 3.3 core) or the offscreen display (EGL on Mesa), or a null
-// renderer when no GL can be had. Either way the frame is drawn into an offscreen image the
-// size of the screen; Present shows it in the window.
+// renderer when no GL can be had. In a window the frame is drawn straight into the window's
+// back buffer and Present swaps it; headless it is drawn into an offscreen image the size of
+// the screen. Either may be multisampled; reads see the resolved pixels.
+//
+// The screen (Screen::Width/Height, cameras, touches) is the page: the whole window, or when
+// the window's shape is outside the page's range of aspects, the largest rectangle of the
+// nearest aspect centred in it, the rest filled with the letterbox colour.
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/render/Image.h"
 
 struct SDL_Window;
@@ -15,6 +21,16 @@ struct DisplayOptions {
     bool headless = false;
     std::string title = "Puppy Yard";
     bool vsync = false;
+    // The page's width over height is kept within these (0: no bound); a window outside
+    // them shows the largest page that fits, centred.
+    float minAspect = 0, maxAspect = 0;
+    // Samples per pixel for smoothed edges; 0 or 1 for none. Taken as far as the driver goes.
+    // kAutoSamples: 4 on a GPU, none on a software rasteriser, where 4 samples cost nine
+    // times the frame (bench_platform's BM_YardFrameSamples).
+    static constexpr int kAutoSamples = -1;
+    int samples = 0;
+    // What shows around a letterboxed page.
+    Color letterbox{0.99f, 0.91f, 0.76f, 1};
 };
 
 class Display {
@@ -27,14 +43,25 @@ public:
     static bool IsNull();
     static bool IsHeadless();
     static SDL_Window* SdlWindow();
+    // The window's new size in pixels; the page follows.
     static void Resize(int width, int height);
+    // The page's size: the screen.
     static int Width();
     static int Height();
+    // The window (or headless image) and the page within it, bottom-left origin.
+    static int WindowWidth();
+    static int WindowHeight();
+    static Rect PageRect();
+    // Window pixels (top-left origin) to screen pixels (bottom-left origin, page corner).
+    static Vec2 WindowToScreen(Vec2 window);
+    // Samples per pixel of the screen in use (0: not multisampled).
+    static int Samples();
     // Renders all enabled cameras by depth into the screen image. The render hook calls it;
     // call it directly when no World is ticking.
     static void RenderFrame();
     static void Present();
-    // The last rendered frame, RGBA8 top-left origin; blank for the null renderer.
+    // The last rendered frame of the page, RGBA8 top-left origin; blank for the null
+    // renderer. In a window the frame is drawn again off screen for it.
     static Image ReadPixels();
     // "OpenGL 4.5 (llvmpipe ...)" or "null".
     static std::string RendererName();

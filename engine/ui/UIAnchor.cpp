@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/ui/UICamera.h"
@@ -65,6 +66,28 @@ Camera* UIAnchor::ViewCamera() const {
     return Camera::Main();
 }
 
+namespace {
+struct AnchorList {
+    std::vector<UIAnchor*> all;
+    std::vector<UIAnchor*> stale;  // placed again once their objects are active
+    int width = -1, height = -1;   // the screen at the last look
+};
+
+AnchorList& Anchors() {
+    static AnchorList list;
+    return list;
+}
+}  // namespace
+
+void UIAnchor::Awake() {
+    Anchors().all.push_back(this);
+}
+
+void UIAnchor::OnDestroy() {
+    std::erase(Anchors().all, this);
+    std::erase(Anchors().stale, this);
+}
+
 void UIAnchor::OnEnable() {
     mPending = true;
 }
@@ -74,9 +97,44 @@ void UIAnchor::Update() {
     Apply();
 }
 
+void UIAnchor::FollowScreen() {
+    AnchorList& list = Anchors();
+    const int w = Screen::Width(), h = Screen::Height();
+    const bool changed = w != list.width || h != list.height;
+    const bool first = list.width < 0;
+    list.width = w;
+    list.height = h;
+    if (changed && !first) {
+        // A copy: placing may create or destroy widgets, and with them anchors.
+        const std::vector<UIAnchor*> all = list.all;
+        for (UIAnchor* a : all) {
+            if (std::find(list.all.begin(), list.all.end(), a) == list.all.end()) continue;
+            if (!a->GetGameObject().ActiveInHierarchy()) {
+                if (!a->mStale) list.stale.push_back(a);
+                a->mStale = true;
+                continue;
+            }
+            a->Place();
+        }
+    }
+    if (list.stale.empty()) return;
+    const std::vector<UIAnchor*> stale = list.stale;
+    for (UIAnchor* a : stale) {
+        if (!a->GetGameObject().ActiveInHierarchy()) continue;
+        std::erase(list.stale, a);
+        a->mStale = false;
+        a->Place();
+    }
+}
+
 void UIAnchor::Apply() {
+    // Without a camera yet it tries again next frame.
+    if (Place() && RunOnlyOnce) SetEnabled(false);
+}
+
+bool UIAnchor::Place() {
     Camera* cam = ViewCamera();
-    if (!cam) return;
+    if (!cam) return false;
     // The rectangle in screen pixels: the camera's view, or the container's corners.
     Rect r = cam->PixelRect();
     if (GameObject* box = Container.Get()) {
@@ -105,7 +163,7 @@ void UIAnchor::Apply() {
     const Vec3 world = cam->ScreenToWorldPoint(v);
     if (glm::length(world - t.Position()) > 1e-6f) t.SetPosition(world);
     mPending = false;
-    if (RunOnlyOnce) SetEnabled(false);
+    return true;
 }
 
 }  // namespace engine

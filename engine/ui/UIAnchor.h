@@ -1,7 +1,9 @@
 #pragma once
 // Pins its object to a side of the UI camera's view (or of a container widget or panel),
 // plus a fraction of that rectangle and a number of screen pixels. Runs once and then
-// disables itself unless RunOnlyOnce is off; enabling it again places it again.
+// disables itself unless RunOnlyOnce is off; enabling it again places it again. When the
+// screen changes size every anchor places its object again, run-once ones included (an
+// anchor under an inactive object does so when it next becomes active).
 #include "engine/core/Core.h"
 
 namespace engine {
@@ -37,14 +39,24 @@ public:
     // Places the object now.
     void Apply();
 
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
+    void OnDestroy() override;
+
+    // Places every anchor again when the screen's size differs from the last call's; the
+    // widget roots call it each frame. Cheap when nothing changed.
+    static void FollowScreen();
 
     static void Describe(TypeBuilder<UIAnchor>& t);
 
 private:
     Camera* ViewCamera() const;
+    // Places the object without disabling the anchor; false without a camera.
+    bool Place();
     bool mPending = true;
+    // The screen changed while its object was inactive.
+    bool mStale = false;
 };
 
 }  // namespace engine

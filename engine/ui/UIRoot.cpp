@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIKit.h"
 
 namespace engine {
@@ -46,6 +47,8 @@ void UIRoot::Start() {
 }
 void UIRoot::Update() {
     UpdateScale();
+    // A live resize moves every anchored widget to its new place.
+    UIAnchor::FollowScreen();
 }
 void UIRoot::OnEnable() {
     InstallUIHooks();

@@ -112,12 +112,10 @@ TEST_F(UIScene, AnchorsFollowTheViewAtEveryWindowSize) {
         EXPECT_FALSE(a->Enabled()) << "runs once by default";
         EXPECT_FLOAT_EQ(root->PixelSizeAdjustment(), 1.0f);
 
-        // A smaller window: nothing moves until the anchor is enabled again.
+        // A smaller window: the run-once anchor follows at once and stays disabled.
         Screen::SetSize(640, 360);
         w.Tick(0.016f);
-        EXPECT_NEAR(g->GetTransform().LocalPosition().x, c.at1280.x, 0.01f);
-        a->SetEnabled(true);
-        w.Tick(0.016f);
+        EXPECT_FALSE(a->Enabled());
         EXPECT_FLOAT_EQ(root->PixelSizeAdjustment(), 2.0f);
         EXPECT_NEAR(g->GetTransform().LocalPosition().x, c.at640.x, 0.01f);
         EXPECT_NEAR(g->GetTransform().LocalPosition().y, c.at640.y, 0.01f);
