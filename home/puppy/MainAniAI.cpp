@@ -26,7 +26,8 @@ void MainAniAI::Describe(engine::TypeBuilder<MainAniAI>& t) {
         .Method("HideRandomTip", &MainAniAI::HideRandomTip)
         .Method("OnRandomGameTips", &MainAniAI::OnRandomGameTips)
         .Method("OnStartLyingOnScreen", &MainAniAI::OnStartLyingOnScreen)
-        .Method("ChangeScale", &MainAniAI::ChangeScaleByName);
+        .Method("ChangeScale", &MainAniAI::ChangeScaleByName)
+        .Method("ChangeLevel", &MainAniAI::ChangeLevel);
 }
 
 MainAniAI* MainAniAI::Replace(int key, engine::GameObject* replaceTarget, bool autoDesrotyTarget,
@@ -96,8 +97,8 @@ void MainAniAI::SuperAwake() {
 
 void MainAniAI::SuperStart() {
     Animal::SuperStart();
-    engine::GameObject* select = ToolUtils::FindGameObjectByNameInAllChildren(&GetGameObject(),
-                                                                             "location_select");
+    engine::GameObject* select =
+        ToolUtils::FindGameObjectByNameInAllChildren(&GetGameObject(), "location_select");
     if (select == nullptr) select = &GetGameObject();
     if (engine::GameObject* fx = ToolUtils::InstantiatePrefab(kSelectFx, select, true)) {
         fx->GetTransform().SetLocalPosition(Vec3(0, 0.02f, 0));
@@ -124,7 +125,9 @@ void MainAniAI::OnDestroy() {
     Animal::OnDestroy();
 }
 
-void MainAniAI::SetRadnomPoint(RandomPoints* points) { mRandomPoints = points; }
+void MainAniAI::SetRadnomPoint(RandomPoints* points) {
+    mRandomPoints = points;
+}
 
 void MainAniAI::SetPriority(int p) {
     if (mAgent) mAgent->AvoidancePriority = p;
@@ -186,8 +189,8 @@ void MainAniAI::TouchDog(const std::string& aniName) {
 }
 
 void MainAniAI::InitPonyInfo() {
-    mSelectPonyInfo = SelectPonyInfo::Generate(
-        GameManager::Instance().SelectAniKey(), [](SelectPonyInfo* frame) {
+    mSelectPonyInfo =
+        SelectPonyInfo::Generate(GameManager::Instance().SelectAniKey(), [](SelectPonyInfo* frame) {
             engine::Log::Info("SelectPonyInfo: " + std::to_string(frame->PonyKey()));
         });
 }
@@ -261,8 +264,7 @@ void MainAniAI::OnIdleAniCompleted(const std::string& name, Entity* /*sender*/, 
     PlayNextIdle(0.3f);
 }
 
-void MainAniAI::OnIdleLockAniCompleted(const std::string& name, Entity* /*sender*/,
-                                       int loopTimes) {
+void MainAniAI::OnIdleLockAniCompleted(const std::string& name, Entity* /*sender*/, int loopTimes) {
     if (name != mAniTags->AniSleep) {
         Play(mAniTags->AniSleep, 0.3f, 0.9f);
         return;
@@ -305,15 +307,14 @@ void MainAniAI::BuildStages() {
                 return;
             }
             if (s.LoopTimes == 1) {
-                const int i = mRandomPoints->RandomQuery(RandomPoints::CenterArea |
-                                                         RandomPoints::OutSide);
+                const int i =
+                    mRandomPoints->RandomQuery(RandomPoints::CenterArea | RandomPoints::OutSide);
                 EnableAgent(true);
                 GoToPoint(i);
                 return;
             }
-            if (s.TickTime > 0.3f &&
-                (Overlaps() || !mAgent || !mAgent->HasPath() ||
-                 mAgent->RemainingDistance() < 0.5f)) {
+            if (s.TickTime > 0.3f && (Overlaps() || !mAgent || !mAgent->HasPath() ||
+                                      mAgent->RemainingDistance() < 0.5f)) {
                 if (mAgent && mAgent->Enabled()) mAgent->ResetPath();
                 mStage->SetNextStage("Idle");
             }
@@ -369,9 +370,7 @@ void MainAniAI::BuildStages() {
             }
             _idleLockAnimationIndex = 0;
             OnAnimationCompletedWithName.Add(
-                [this](const std::string& n, Entity* s, int l) {
-                    OnIdleLockAniCompleted(n, s, l);
-                },
+                [this](const std::string& n, Entity* s, int l) { OnIdleLockAniCompleted(n, s, l); },
                 this);
             SetPriority(1);
             mLockObject = ToolUtils::InstantiatePrefab(kLockPrefab, &GetGameObject(), true);

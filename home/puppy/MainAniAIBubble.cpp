@@ -76,17 +76,19 @@ void MainAniAI::ShrinkBubble() {
     engine::Transform& t = bubble->GetTransform();
     engine::Tweens::Kill(&t);
     engine::Ref<engine::GameObject> ref(bubble);
-    engine::Tweens::Scale(t, Vec3(0.01f), 0.3f)
-        .SetEase(engine::Ease::InBack)
-        .OnComplete([ref] {
-            if (ref) ref->SetActive(false);
-        });
+    engine::Tweens::Scale(t, Vec3(0.01f), 0.3f).SetEase(engine::Ease::InBack).OnComplete([ref] {
+        if (ref) ref->SetActive(false);
+    });
     SetBubbleCollider(bubble, false);
 }
 
-void MainAniAI::WaitHideTips() { ShrinkBubble(); }
+void MainAniAI::WaitHideTips() {
+    ShrinkBubble();
+}
 
-void MainAniAI::HideRandomTip() { ShrinkBubble(); }
+void MainAniAI::HideRandomTip() {
+    ShrinkBubble();
+}
 
 void MainAniAI::HideTips() {
     ShrinkBubble();

@@ -32,9 +32,8 @@ void PrincessIdle::OnAniCompleted(const std::string& name, Entity* /*sender*/, i
 // ---- SelectPonyInfo -----------------------------------------------------------------------
 
 SelectPonyInfo* SelectPonyInfo::Generate(int key, std::function<void(SelectPonyInfo*)> onClick) {
-    engine::GameObject* go =
-        ToolUtils::InstantiatePrefab(kPrefab, engine::GameObject::Find("UI Root/Screen_Bottom"),
-                                     true);
+    engine::GameObject* go = ToolUtils::InstantiatePrefab(
+        kPrefab, engine::GameObject::Find("UI Root/Screen_Bottom"), true);
     if (go == nullptr) return nullptr;
     auto* info = go->AddComponent<SelectPonyInfo>();
     if (onClick) info->OnClick.Add(std::move(onClick));
@@ -64,7 +63,9 @@ void SelectPonyInfo::Bind() {
     }
 }
 
-void SelectPonyInfo::Start() { Bind(); }
+void SelectPonyInfo::Start() {
+    Bind();
+}
 
 void SelectPonyInfo::Refresh() {
     Bind();
@@ -75,9 +76,8 @@ void SelectPonyInfo::Refresh() {
     }
     Show(mFrame.Get());
     if (mLevelNum)
-        mLevelNum->SetText("Lv." +
-                           std::to_string(game_model::GameManager::Instance().QueryAniLevel(
-                               mPonyKey)));
+        mLevelNum->SetText(
+            "Lv." + std::to_string(game_model::GameManager::Instance().QueryAniLevel(mPonyKey)));
 }
 
 void SelectPonyInfo::Show(engine::UISprite* sprite) {

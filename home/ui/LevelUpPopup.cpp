@@ -14,8 +14,7 @@ void LevelUpPopup::Describe(engine::TypeBuilder<LevelUpPopup>& t) {
         .Method("OnAutoDestroy", &LevelUpPopup::OnAutoDestroy);
 }
 
-LevelUpPopup* LevelUpPopup::Popup(int key, int level, int count,
-                                  std::function<void(int)> onGemGet,
+LevelUpPopup* LevelUpPopup::Popup(int key, int level, int count, std::function<void(int)> onGemGet,
                                   std::function<void(bool)> onGetItemGif) {
     engine::GameObject* go =
         ToolUtils::InstantiatePrefab(kPrefab, engine::GameObject::Find("UI Root"), true);

@@ -181,8 +181,7 @@ void MainGameBox::Show(int dogKey) {
             .OnComplete([self] {
                 if (!self) return;
                 if (self->mScrollViewPanel)
-                    engine::SpringPanel::Begin(self->mScrollViewPanel->GetGameObject(), Vec3(0),
-                                               5);
+                    engine::SpringPanel::Begin(self->mScrollViewPanel->GetGameObject(), Vec3(0), 5);
                 self->SetSwapEnabled(true);
                 self->Swap(true, nullptr);
             });
@@ -196,7 +195,9 @@ void MainGameBox::SetGameIconsTouchAble(bool b) {
     if (mTouchWidget) home_ui::SetCollider(&mTouchWidget->GetGameObject(), b);
 }
 
-void MainGameBox::Swap(std::function<void()> callback) { Swap(!mSwapShowed, std::move(callback)); }
+void MainGameBox::Swap(std::function<void()> callback) {
+    Swap(!mSwapShowed, std::move(callback));
+}
 
 void MainGameBox::Swap(bool b, std::function<void()> callback) {
     if (b == mSwapShowed) {
@@ -219,7 +220,9 @@ void MainGameBox::Swap(bool b, std::function<void()> callback) {
         if (callback) callback();
     };
     if (b) {
-        engine::Tweens::LocalMove(bg, Vec3(0), 0.3f).SetEase(engine::Ease::OutBack).OnComplete(done);
+        engine::Tweens::LocalMove(bg, Vec3(0), 0.3f)
+            .SetEase(engine::Ease::OutBack)
+            .OnComplete(done);
         engine::Tweens::LocalMove(st, Vec3(52, 96, 0), 0.3f).SetEase(engine::Ease::OutBack);
         engine::Tweens::LocalRotate(st, Vec3(0, 0, 180), 0.6f).SetEase(engine::Ease::OutBack);
     } else {
@@ -231,7 +234,9 @@ void MainGameBox::Swap(bool b, std::function<void()> callback) {
     }
 }
 
-void MainGameBox::OnClickSwap() { Swap(!mSwapShowed, nullptr); }
+void MainGameBox::OnClickSwap() {
+    Swap(!mSwapShowed, nullptr);
+}
 
 void MainGameBox::Hide() {
     SetSwapEnabled(false);
@@ -251,7 +256,7 @@ bool MainGameBox::OnTouchIconBegin(DragObject* sender) {
     sender->SetStartScale(Vec3(1));
     mIsMoved = false;
     mLastTouchPos = engine::UICamera::CurrentTouch != nullptr ? engine::UICamera::CurrentTouch->pos
-                                                               : engine::Vec2(0);
+                                                              : engine::Vec2(0);
     return false;
 }
 

@@ -55,7 +55,6 @@ void NearViewGoback::Hide() {
     Bind();
     mShown = false;
     engine::Tweens::Kill(&GetTransform());
-    engine::Tweens::LocalMove(GetTransform(), engine::Vec3(0), 0.15f)
-        .SetEase(engine::Ease::InBack);
+    engine::Tweens::LocalMove(GetTransform(), engine::Vec3(0), 0.15f).SetEase(engine::Ease::InBack);
     SetButtons(false);
 }

@@ -82,9 +82,8 @@ void SwitchPage::Open() {
             .SetEase(engine::Ease::Linear);
         home_ui::FadeWidget(*w, 0, 0.8f * d, 0.2f * d).SetEase(engine::Ease::Linear);
     }
-    home_ui::SetCollider(ToolUtils::FindGameObjectByNameInAllChildren(&GetGameObject(),
-                                                                      "EventMask"),
-                         false);
+    home_ui::SetCollider(
+        ToolUtils::FindGameObjectByNameInAllChildren(&GetGameObject(), "EventMask"), false);
     engine::Object::Destroy(&GetGameObject(), d + 0.1f);
 }
 

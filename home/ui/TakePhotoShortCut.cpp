@@ -79,6 +79,5 @@ void TakePhotoShortCut::Show(int dogKey) {
 
 void TakePhotoShortCut::Hide() {
     engine::Tweens::Kill(&GetTransform());
-    engine::Tweens::LocalMove(GetTransform(), Vec3(-148, 0, 0), 0.3f)
-        .SetEase(engine::Ease::InBack);
+    engine::Tweens::LocalMove(GetTransform(), Vec3(-148, 0, 0), 0.3f).SetEase(engine::Ease::InBack);
 }

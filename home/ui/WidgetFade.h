@@ -7,8 +7,7 @@
 
 namespace home_ui {
 
-inline engine::Tween FadeWidget(engine::UIWidget& w, float alpha, float duration,
-                                float delay = 0) {
+inline engine::Tween FadeWidget(engine::UIWidget& w, float alpha, float duration, float delay = 0) {
     engine::Tween t = fwui::AlphaTo(w, alpha, duration);
     t.SetDelay(delay);
     return t;

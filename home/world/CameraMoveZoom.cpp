@@ -47,9 +47,8 @@ void CameraMoveZoom::Start() {
     m2PointDistance = 0;
     mIsObstacleTouched = false;
     mLastScreenPos = Vec2(0);
-    mDestPosition =
-        ClampCameraDis(GetTransform().Position(), GetTransform().Forward(), MinCameraDis,
-                       MaxCameraDis);
+    mDestPosition = ClampCameraDis(GetTransform().Position(), GetTransform().Forward(),
+                                   MinCameraDis, MaxCameraDis);
 }
 
 void CameraMoveZoom::Update() {
@@ -60,7 +59,7 @@ void CameraMoveZoom::Update() {
     const Vec3 d = mDestPosition - pos;
     if (glm::dot(d, d) < 1e-10f) return;
     if (MoveSmoothness > 0)
-        t.SetPosition(pos + d * engine::Clamp01(engine::Time::DeltaTime() * MoveSmoothness));
+        t.SetPosition(pos + d * engine::math::Clamp01(engine::Time::DeltaTime() * MoveSmoothness));
     else
         t.SetPosition(mDestPosition);
 }
@@ -137,9 +136,13 @@ void CameraMoveZoom::Play(bool needSavePos) {
     if (needSavePos) SavePosition();
 }
 
-void CameraMoveZoom::SavePosition() { mDestPosition = GetTransform().Position(); }
+void CameraMoveZoom::SavePosition() {
+    mDestPosition = GetTransform().Position();
+}
 
-void CameraMoveZoom::FixPositionToDest() { GetTransform().SetPosition(mDestPosition); }
+void CameraMoveZoom::FixPositionToDest() {
+    GetTransform().SetPosition(mDestPosition);
+}
 
 bool CameraMoveZoom::RayToGround(const engine::Ray& ray, Vec3& point) const {
     point = Vec3(0);
@@ -166,8 +169,7 @@ bool CameraMoveZoom::CalcHitGroundPointByViewPoint(const Vec2& viewPoint, Vec3& 
 void CameraMoveZoom::OnSingleMoving(const Vec2& pos) {
     if (!CanMove) return;
     Vec3 a, b;
-    if (!CalcHitGroundPointByScreenPos(mLastScreenPos, a) ||
-        !CalcHitGroundPointByScreenPos(pos, b))
+    if (!CalcHitGroundPointByScreenPos(mLastScreenPos, a) || !CalcHitGroundPointByScreenPos(pos, b))
         return;
     mDestPosition += (b - a) * MoveRatio;
     mLastScreenPos = pos;

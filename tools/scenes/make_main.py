@@ -211,8 +211,8 @@ def curtain(name):
 
 def near_view_goback():
     return template(obj("NearViewGoBack", layer="UI", children=[
-        button("Goback", "Btn_Goback", (96, 96), 30, (64, -110, 0)),
-        button("Forward", "Btn_Photo", (96, 96), 30, (64, -220, 0))]))
+        button("Goback", "Btn_Goback", (96, 96), 30, (64, -210, 0)),
+        button("Forward", "Btn_Photo", (96, 96), 30, (64, -320, 0))]))
 
 
 def game_icon():
@@ -291,9 +291,12 @@ def bubble():
         shape("Toe2", "Sphere", "#ff8a3d", (-0.015, 0.058, 0), (0.03, 0.035, 0.02)),
         shape("Toe3", "Sphere", "#ff8a3d", (0.018, 0.058, 0), (0.03, 0.035, 0.02)),
         shape("Toe4", "Sphere", "#ff8a3d", (0.047, 0.04, 0), (0.03, 0.035, 0.02))])
+    big = (1.5, 1.5, 1.5)
+    for g in games + [call]:
+        g["transform"]["scale"] = list(big)
     return template(obj("DialogBoxTips", (0, 0.16, 0), layer="Bubble",
-                        comps=[comp("BoxCollider", Size=[0.24, 0.22, 0.08])], children=[
-        obj("BgTexture", children=[
+                        comps=[comp("BoxCollider", Size=[0.36, 0.33, 0.12])], children=[
+        obj("BgTexture", scale=big, children=[
             shape("Cloud", "Sphere", "#ffffff", (0, 0, 0), (0.22, 0.19, 0.06)),
             shape("Puff1", "Sphere", "#ffffff", (-0.09, -0.05, 0), (0.1, 0.09, 0.05)),
             shape("Puff2", "Sphere", "#ffffff", (0.09, -0.05, 0), (0.1, 0.09, 0.05)),
@@ -487,8 +490,8 @@ def ui_root():
         "Center": [obj("MainTouch", layer="UI", comps=[
             comp("UIWidget", Width=4000, Height=4000, Depth=-10),
             comp("BoxCollider", Size=[4000, 4000, 0]), comp("MainTouch")])],
-        "Right": [button("BtnDress", "Btn_Dress", (96, 96), 30, (-64, 150, 0), drag=True),
-                  button("GetDiamond", "Btn_GetDiamond", (96, 96), 30, (-64, 40, 0), drag=True),
+        "Right": [button("BtnDress", "Btn_Dress", (96, 96), 30, (-64, -10, 0), drag=True),
+                  button("GetDiamond", "Btn_GetDiamond", (96, 96), 30, (-64, -120, 0), drag=True),
                   button("AppInvite", "Btn_Invite", (96, 96), 30, (-64, -70, 0), drag=True,
                          active=False)],
         "BottomLeft": [button("BtnFeed", "Btn_Feed", (96, 96), 30, (170, 64, 0), drag=True,
@@ -499,9 +502,9 @@ def ui_root():
                            comps=[comp("UIAnchor", Side=side)], children=content.get(side)))
     arrows = obj("ArrowPanel", layer="UI", children=[
         button("ArrowLeft", "ArrowLeft", (88, 88), 25, drag=True,
-               extra=[comp("UIAnchor", Side="Left", PixelOffset=[70, -40], RunOnlyOnce=True)]),
+               extra=[comp("UIAnchor", Side="Left", PixelOffset=[60, 100], RunOnlyOnce=True)]),
         button("ArrowRight", "ArrowRight", (88, 88), 25, drag=True,
-               extra=[comp("UIAnchor", Side="Right", PixelOffset=[-170, -40],
+               extra=[comp("UIAnchor", Side="Right", PixelOffset=[-60, 100],
                            RunOnlyOnce=True)])])
     return obj("UI Root", layer="UI", comps=[
         comp("UIRoot", ScalingStyle="FixedSize", ManualHeight=720),
@@ -516,16 +519,16 @@ def ui_root():
 
 
 def scene():
-    marks = [camera_mark("Cam00%d" % (i + 1), (x, 1.25, -2.3), (17, 0, 0), 50, 2, 12, False)
+    marks = [camera_mark("Cam00%d" % (i + 1), (x, 1.05, -1.5), (16, 0, 0), 50, 2, 12, False)
              for i, x in enumerate((0.0, 3.0, 6.0))]
-    presets = [camera_mark("StandardCamera", (0.0, 1.25, -2.3), (17, 0, 0), 50, 2, 12),
+    presets = [camera_mark("StandardCamera", (0.0, 1.05, -1.5), (16, 0, 0), 50, 2, 12),
                camera_mark("NearCamera", (0.0, 0.9, -1.6), (12, 0, 0), 50, 1, 6),
                camera_mark("FlyCamera", (3.0, 6.2, -3.6), (50, 0, 0), 50, 3, 12),
                camera_mark("EditorCamera", (3.0, 8.0, -1.8), (64, 0, 0), 50, 4, 14)]
     anchors = [obj(str(1001 + i), (x + 0.3, 0, z - 0.2)) for i, (x, z) in enumerate(PUPPY_SPOTS)]
     animals = [obj(str(1001 + i), (x, 0, z), (0, 180 + (i * 47) % 90 - 45, 0))
                for i, (x, z) in enumerate(PUPPY_SPOTS)]
-    main_camera = obj("Main Camera", (0.0, 1.25, -2.3), (17, 0, 0), tag="MainCamera", comps=[
+    main_camera = obj("Main Camera", (0.0, 1.05, -1.5), (16, 0, 0), tag="MainCamera", comps=[
         comp("Camera", FieldOfView=50, NearClipPlane=0.1, FarClipPlane=60, Depth=0,
              ClearFlags="SolidColor", BackgroundColor="#bfe8ff", CullingMask=-33),
         comp("AudioListener"),
