@@ -34,7 +34,9 @@ void MainTouch::OnPress(bool pressed) {
         if (go.Layer() == engine::Layers::NameToLayer("Ground"))
             OnTouchGround.Raise(hit.point);
         else if (!mIsMoved)
-            go.SendMessage("OnMainTouchClick", {}, engine::SendMessageOptions::DontRequireReceiver);
+            // Upwards: a hit on a puppy's touch zone is a tap on the puppy.
+            go.SendMessageUpwards("OnMainTouchClick", {},
+                                  engine::SendMessageOptions::DontRequireReceiver);
     }
     OnTouchEnd.Raise();
 }
@@ -48,6 +50,6 @@ void MainTouch::OnDrag(engine::Vec2 delta) {
 void MainTouch::OnDoubleClick() {
     engine::RaycastHit hit;
     if (Ray2Go(hit) && hit.collider != nullptr)
-        hit.collider->GetGameObject().SendMessage("OnMainTouchDoubleClick", {},
-                                                  engine::SendMessageOptions::DontRequireReceiver);
+        hit.collider->GetGameObject().SendMessageUpwards(
+            "OnMainTouchDoubleClick", {}, engine::SendMessageOptions::DontRequireReceiver);
 }
