@@ -64,7 +64,7 @@ protected:
         engine::PrefStore::ResetDefault();
         std::filesystem::remove_all(mRoot);
     }
-    engine::TestHost& Start(const std::string& scene) {
+    engine::TestHost& Start(const std::string& scene, int width = 1280, int height = 720) {
         mHost.reset();
         engine::PrefStore::ResetDefault();
         auto& gm = game_model::GameManager::Instance();
@@ -76,6 +76,8 @@ protected:
         engine::HostOptions o;
         o.dataDir = (mRoot / "data").string();
         o.assets = (mRoot / "assets").string();
+        o.width = width;
+        o.height = height;
         mHost = std::make_unique<engine::TestHost>(o, scene);
         EXPECT_TRUE(mHost->Ok()) << mHost->Error();
         return *mHost;
