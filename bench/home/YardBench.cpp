@@ -20,6 +20,9 @@ namespace {
 std::atomic<long long> gAllocs{0};
 }
 
+// The replacements pair malloc with free themselves; the compiler cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     ++gAllocs;
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -66,11 +66,16 @@ void MainGameBox::Awake() {
     const int iw = temSprite != nullptr ? temSprite->Width() : 112;
     const int ih = temSprite != nullptr ? temSprite->Height() : 112;
     const int W = n * (iw + 20) - 20;
-    // A row wider than the screen scrolls inside the screen rather than run off it.
-    const int clipW = std::min(W, w);
-    mScrollViewPanel->BaseClipRegion = engine::Vec4(float(w / 2), 0, float(clipW), 274);
+    // A row wider than the screen scrolls between the swap button and the close-up's photo
+    // button rather than run under them.
+    int clipX = w / 2, clipW = W, b = (w - W) / 2;
+    if (W > w - kSideRoom) {
+        clipW = w - kSideRoom;
+        clipX = kLeftRoom + clipW / 2;
+        b = kLeftRoom;
+    }
+    mScrollViewPanel->BaseClipRegion = engine::Vec4(float(clipX), 0, float(clipW), 274);
     mScrollViewPanel->ClipOffset = engine::Vec2(0);
-    const int b = (w - W) / 2;
 
     int running = 0;
     for (int i = 0; i < n; ++i) {

@@ -22,6 +22,9 @@ class MainGameBox : public engine::Component {
     ENGINE_COMPONENT(MainGameBox, engine::Component)
 public:
     static constexpr const char* kPrefab = "UI/Game/Prefabs/MainGameBox";
+    // UI units kept free left of the row (swap button) and in all (plus the photo button).
+    static constexpr int kLeftRoom = 100;
+    static constexpr int kSideRoom = 230;
     using EventSelected = engine::Event<void(game_model::PageNumber)>;
     EventSelected OnGameSelected;
 

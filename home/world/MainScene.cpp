@@ -8,6 +8,7 @@
 #include "framework/app/LoadingScene.h"
 #include "framework/ui/DragObject.h"
 #include "framework/ui/UiServices.h"
+#include "framework/ui/WidgetTweens.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
 #include "game_model/tables/GameTemplate.h"
@@ -47,6 +48,12 @@ const char* MainScene::StageName(SceneStage ss) {
             return "NearView";
     }
     return "NearView";
+}
+
+float MainScene::FitFov(float fov) {
+    const float aspect =
+        float(engine::Screen::Width()) / float(std::max(1, engine::Screen::Height()));
+    return aspect < 1.0f ? std::min(fov * kTallFovFactor, 80.0f) : fov;
 }
 
 engine::GameObject* MainScene::CamMark(int i) const {
@@ -174,6 +181,8 @@ void MainScene::SuperStart() {
         PData.MoveZoomCamera = cam->GetGameObject().GetComponent<CameraMoveZoom>();
     if (PData.MoveZoomCamera) PData.OldCameraMoveSmoothness = PData.MoveZoomCamera->MoveSmoothness;
     PData.GroundPlane = Plane{};
+    // A tall screen sees the yard through a wider lens, so the puppies stay in view.
+    if (engine::Camera* cam = engine::Camera::Main()) cam->FieldOfView = FitFov(cam->FieldOfView);
     // The fly view's anchors, one per puppy by name.
     PData.AniFlyRoot = engine::GameObject::Find("AniFlyRoot");
 
@@ -202,8 +211,12 @@ void MainScene::SuperStart() {
 
     // 15. Info box.
     PData.AniInfo = AniInfoBox::Generate(gm.SelectAniKey());
-    if (PData.AniInfo)
+    if (PData.AniInfo) {
         PData.AniInfo->OnClickAchievement.Add([this] { OnClickAchievementBtn(); }, this);
+        // On a screen too narrow for the box beside the corner menu, the box shrinks.
+        if (ToolUtils::Pixel2Wudge(float(engine::Screen::Width())) < kNarrowScreen)
+            PData.AniInfo->GetTransform().SetLocalScale(Vec3(kNarrowBoxScale));
+    }
 
     // 16. Views.
     mSceneStagePerformer = std::make_unique<Tarvex::StagePerformer>();
@@ -320,7 +333,7 @@ void MainScene::ReloadCameraParams(engine::GameObject* go) {
         PData.MoveZoomCamera->MaxCameraDis = params->MaxCameraDistance;
     }
     if (cam == nullptr) return;
-    if (params != nullptr) cam->FieldOfView = params->FieldOfView;
+    if (params != nullptr) cam->FieldOfView = FitFov(params->FieldOfView);
     engine::Tweens::Kill(&cam->GetTransform());
     cam->GetTransform().SetPositionAndRotation(go->GetTransform().Position(),
                                                go->GetTransform().Rotation());
@@ -361,21 +374,24 @@ namespace {
 
 // The arrows move the yard camera only while the yard is shown: during a close-up (or on
 // its way in or out) a mark change would re-enable the touch surface under the close-up.
-bool InYard(const Tarvex::StagePerformer* m) {
-    return m != nullptr && m->GetCurStage() == "FarView" && m->NextStage() == Tarvex::Stage::kNone;
+// The same holds in the fly and editor views, where the arrows are put away.
+bool InYard(const Tarvex::StagePerformer* m, const Tarvex::StagePerformer* views) {
+    return m != nullptr && m->GetCurStage() == "FarView" &&
+           m->NextStage() == Tarvex::Stage::kNone && views != nullptr &&
+           views->GetCurStage() == "NearView" && views->NextStage() == Tarvex::Stage::kNone;
 }
 
 }  // namespace
 
 bool MainScene::OnArrowRightTouchEnd(DragObject* /*sender*/) {
-    if (!InYard(mStagePerformer.get())) return false;
+    if (!InYard(mStagePerformer.get(), mSceneStagePerformer.get())) return false;
     mSelectCamPos = std::min(mSelectCamPos + 1, mCamCnt);
     MoveToMark(1);
     return false;
 }
 
 bool MainScene::OnArrowLeftTouchEnd(DragObject* /*sender*/) {
-    if (!InYard(mStagePerformer.get())) return false;
+    if (!InYard(mStagePerformer.get(), mSceneStagePerformer.get())) return false;
     mSelectCamPos = std::max(mSelectCamPos - 1, 1);
     MoveToMark(1);
     return false;
@@ -390,6 +406,12 @@ void MainScene::ShowArrowPanel(bool bshow) {
     engine::Tweens::Kill(&t);
     engine::Tweens::LocalMove(t, bshow ? Vec3(0) : Vec3(0, -150, 0), 0.3f)
         .SetEase(engine::Ease::Linear);
+    // The arrows stand at the sides, where sliding down alone would leave them in sight.
+    for (const char* name : {"ArrowRight", "ArrowLeft"})
+        if (auto* w = ToolUtils::FindComponent<engine::UIWidget>(mArrowPanel.Get(), name)) {
+            engine::Tweens::Kill(w);
+            fwui::AlphaTo(*w, bshow ? 1.0f : 0.0f, 0.3f);
+        }
     Invoke("WaitEnable", 0.5f);
 }
 

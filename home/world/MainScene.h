@@ -96,6 +96,10 @@ public:
     static constexpr float kPanFactor = -0.003f;
     static constexpr float kPanMin = -1.2f, kPanMax = 6.88f;
     static constexpr float kRestMin = -1.0f, kRestMax = 6.8f;
+    static constexpr float kNarrowScreen = 900;  // UI units
+    static constexpr float kNarrowBoxScale = 0.72f;
+    static constexpr float kTallFovFactor = 1.4f;
+    static float FitFov(float fov);
     static constexpr const char* kMoveTip = "Particles/move_tip/move_tip";
     static constexpr const char* kTouchFx = "Particles/touch_dog/touch_dog";
 

@@ -197,8 +197,8 @@ def stage_view_switch():
               button("Fly", "Btn_Fly", (96, 96), 31, (0, 215, 0)),
               button("Editor", "Btn_Editor", (96, 96), 31, (0, 320, 0))]
     return template(obj("StageViewSwitch", layer="UI", children=[
-        obj("Pos", (66, 66, 0), layer="UI", children=[
-            button("Operate", "Btn_Operate", (96, 96), 32, children=column)])]))
+        obj("Pos", (60, 54, 0), layer="UI", children=[
+            button("Operate", "Btn_Operate", (90, 90), 32, children=column)])]))
 
 
 def curtain(name):
@@ -490,7 +490,7 @@ def ui_root():
         "Center": [obj("MainTouch", layer="UI", comps=[
             comp("UIWidget", Width=4000, Height=4000, Depth=-10),
             comp("BoxCollider", Size=[4000, 4000, 0]), comp("MainTouch")])],
-        "Right": [button("BtnDress", "Btn_Dress", (96, 96), 30, (-64, -10, 0), drag=True),
+        "Right": [button("BtnDress", "Btn_Dress", (96, 96), 30, (-64, -100, 0), drag=True),
                   button("GetDiamond", "Btn_GetDiamond", (96, 96), 30, (-64, -120, 0), drag=True,
                          active=False),
                   button("AppInvite", "Btn_Invite", (96, 96), 30, (-64, -70, 0), drag=True,
@@ -501,12 +501,13 @@ def ui_root():
     for side in sides:
         anchors.append(obj("Screen_" + side, layer="UI",
                            comps=[comp("UIAnchor", Side=side)], children=content.get(side)))
+    # each arrow under an anchor of its side, so its offset is in UI units at any size
     arrows = obj("ArrowPanel", layer="UI", children=[
-        button("ArrowLeft", "ArrowLeft", (88, 88), 25, drag=True,
-               extra=[comp("UIAnchor", Side="Left", PixelOffset=[60, 100], RunOnlyOnce=True)]),
-        button("ArrowRight", "ArrowRight", (88, 88), 25, drag=True,
-               extra=[comp("UIAnchor", Side="Right", PixelOffset=[-60, 100],
-                           RunOnlyOnce=True)])])
+        obj("LeftSide", layer="UI", comps=[comp("UIAnchor", Side="Left", RunOnlyOnce=True)],
+            children=[button("ArrowLeft", "ArrowLeft", (88, 88), 25, (60, 20, 0), drag=True)]),
+        obj("RightSide", layer="UI", comps=[comp("UIAnchor", Side="Right", RunOnlyOnce=True)],
+            children=[button("ArrowRight", "ArrowRight", (88, 88), 25, (-60, 20, 0),
+                             drag=True)])])
     return obj("UI Root", layer="UI", comps=[
         comp("UIRoot", ScalingStyle="FixedSize", ManualHeight=720),
         comp("UIPanel", Depth=0)], children=[

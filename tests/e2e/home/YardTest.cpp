@@ -132,16 +132,16 @@ TEST_F(YardRun, FromTheFirstSceneIntoTheYardCloseUpArrowsAndFlyView) {
     host.Seconds(0.6f);  // the arrows come back
 
     // The arrows walk the camera marks and stop at the ends.
-    host.Tap("@UI Root/ArrowPanel/ArrowRight");
+    host.Tap("@UI Root/ArrowPanel/RightSide/ArrowRight");
     host.Seconds(1.2f);
     EXPECT_EQ(yard->SelectCamPos(), 2);
     EXPECT_LT(Dist(CameraPos(), yard->CamMark(2)->GetTransform().Position()), 0.01f);
-    host.Tap("@UI Root/ArrowPanel/ArrowRight");
+    host.Tap("@UI Root/ArrowPanel/RightSide/ArrowRight");
     host.Seconds(1.2f);
-    host.Tap("@UI Root/ArrowPanel/ArrowRight");
+    host.Tap("@UI Root/ArrowPanel/RightSide/ArrowRight");
     host.Seconds(1.2f);
     EXPECT_EQ(yard->SelectCamPos(), 3);
-    host.Tap("@UI Root/ArrowPanel/ArrowLeft");
+    host.Tap("@UI Root/ArrowPanel/LeftSide/ArrowLeft");
     host.Seconds(1.2f);
     EXPECT_EQ(yard->SelectCamPos(), 2);
 
