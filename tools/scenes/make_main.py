@@ -450,7 +450,7 @@ def yard():
     colours = ["#ff8fa3", "#ffd86b", "#c8a6ff", "#ff9f6b", "#7fd6ff", "#ffffff"]
     for i in range(26):
         x = rnd.uniform(-3.2, 9.4)
-        z = rnd.choice([rnd.uniform(-0.9, -0.2), rnd.uniform(5.4, 6.2)])
+        z = rnd.choice([rnd.uniform(0.1, 0.7), rnd.uniform(5.4, 6.2)])
         art.append(flower("Flower%02d" % i, x, z, colours[i % len(colours)]))
     art.append(shape("Ball", "Sphere", "#ff5a5a", (5.1, 0.09, 3.3), (0.18, 0.18, 0.18)))
     art.append(shape("Bowl", "Cylinder", "#7fd6ff", (6.9, 0.04, 4.3), (0.32, 0.04, 0.32)))
