@@ -65,6 +65,13 @@ TEST_P(YardMonkey, RandomTouchesNeverThrowAndTheMenuStillLeaves) {
     // Back to a quiet yard, then out through the corner menu's home button.
     ASSERT_NE(RunToYard(20), nullptr) << "the yard comes back";
     host.Seconds(3);
+    // A photo the touches took stays up until the player closes it, as it would for them.
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* close = host.Find("//ButtonClose");
+        if (close == nullptr || !close->ActiveInHierarchy()) break;
+        host.Tap("@//ButtonClose");
+        host.Seconds(1);
+    }
     engine::GameObject* home = host.Find("UI Root/GameMenu/Btn_Home");
     ASSERT_NE(home, nullptr);
     if (!home->ActiveInHierarchy()) {
