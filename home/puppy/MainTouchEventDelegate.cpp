@@ -1,0 +1,3 @@
+#include "home/puppy/MainTouchEventDelegate.h"
+
+ENGINE_REGISTER(MainTouchEventDelegate)

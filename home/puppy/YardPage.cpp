@@ -1,0 +1,1 @@
+#include "home/puppy/YardPage.h"
