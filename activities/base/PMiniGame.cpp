@@ -7,6 +7,7 @@
 #include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
 #include "home/hud/AniInfoBox.h"
+#include "home/world/PendingRewards.h"
 
 ENGINE_REGISTER(PMiniGame)
 
@@ -70,9 +71,8 @@ void PMiniGame::CompleteGame(float delay, int expRewards, int gemRewards) {
     if (expRewards < 0 || gemRewards < 0)
         engine::Log::Warning("PMiniGame: negative rewards " + std::to_string(expRewards) + ", " +
                              std::to_string(gemRewards) + " count as 0");
-    GameManager& gm = GameManager::Instance();
-    gm.LastExpRewardsCount = std::max(0, expRewards);
-    gm.LastGemRewardsCount = std::max(0, gemRewards);
+    // Saved as well, so a process that ends before the yard pays them loses nothing.
+    PendingRewards::Store(std::max(0, expRewards), std::max(0, gemRewards));
     // Set before the call below, which may switch the page at once.
     bComplete = true;
     if (delay >= kImmediate)

@@ -242,7 +242,7 @@ TEST_F(PageSwitch, TheOverlayShaderSettingDressesTheRunningPuppy) {
 }
 
 // The back key goes to "Main" from pages other than the home world, only while no switch
-// runs. "Main" is no scene of this build yet, so that switch is refused and the page stays.
+// runs.
 TEST_F(PageSwitch, BackKeyRules) {
     struct Case {
         const char* scene;
@@ -265,10 +265,14 @@ TEST_F(PageSwitch, BackKeyRules) {
         engine::LogCapture log;
         ASSERT_TRUE(host.Key("back").Ok());
         host.Frames(2);
-        EXPECT_EQ(log.Contains("LoadingScene.GotoScene(Main)"), c.asksForMain);
+        EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "LoadingScene.GotoScene"));
         if (c.duringSwitch) {
             RunUntilIdle();
             EXPECT_EQ(ActiveScene(), "TestPageB");
+        } else if (c.asksForMain) {
+            EXPECT_TRUE(PBase::IsLoading || LoadingScene::Current()) << "the switch started";
+            RunUntilIdle(12);
+            EXPECT_EQ(ActiveScene(), "Main");
         } else {
             EXPECT_FALSE(PBase::IsLoading);
             EXPECT_EQ(ActiveScene(), c.scene);

@@ -98,8 +98,8 @@ TEST_F(TitleRun, LaunchPlaysTheSplashThenOpensTheTitleWithTheRunningPuppy) {
     EXPECT_EQ(ActiveScene(), "Home") << "the title is loaded once";
 }
 
-// "Main" is not in this build: play shrinks, the switch is refused and the button returns.
-TEST_F(TitleRun, PlayWithoutTheYardGivesTheButtonBack) {
+// Play shrinks, a second tap does nothing, and the page switch opens the yard.
+TEST_F(TitleRun, PlayOpensTheYardOnce) {
     auto& host = Start("Home");
     host.Seconds(4.0f);
     engine::LogCapture log;
@@ -107,13 +107,9 @@ TEST_F(TitleRun, PlayWithoutTheYardGivesTheButtonBack) {
     EXPECT_EQ(Count("Common:button"), 1);
     ASSERT_TRUE(host.Tap("@UI Root/Screen_Center/BtnPlay").Ok());
     EXPECT_EQ(Count("Common:button"), 1) << "a second tap does nothing";
-    host.Seconds(0.4f);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LoadingScene.GotoScene(Main)"));
-    EXPECT_FALSE(PBase::IsLoading);
-    host.Seconds(0.5f);
-    EXPECT_NEAR(host.Find(kPlay)->GetTransform().LocalScale().x, 1, 1e-3);
-    ASSERT_TRUE(host.Tap("@UI Root/Screen_Center/BtnPlay").Ok());
-    EXPECT_EQ(Count("Common:button"), 2);
+    for (int i = 0; i < 24 && ActiveScene() != "Main"; ++i) host.Seconds(0.5f);
+    EXPECT_EQ(ActiveScene(), "Main");
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "LoadingScene.GotoScene"));
 }
 
 TEST_F(TitleRun, SoundButtonMutesAndTheSettingSurvivesARestart) {
