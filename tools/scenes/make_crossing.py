@@ -21,7 +21,7 @@ TEX = ROOT + "/UI/"
 HALF = 7.5          # lanes run from z -HALF to +HALF
 EDGE = 5            # the player may stand from z -EDGE to +EDGE
 REMOVE_BEHIND = 14  # lanes go once this far behind the camera
-LANES_TO_VICTORY = 40
+LANES_TO_VICTORY = 25
 DEATH_LAG = 2.6
 BROWN = "#5d4037"
 

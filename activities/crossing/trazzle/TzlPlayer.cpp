@@ -112,9 +112,11 @@ void TzlPlayer::Update() {
         isMoving = false;
     }
     if (!isMoving && nextMove != "stop" && nextMove != currentMove) {
+        // Cleared first: a hop still held back by the delay queues itself again, rather than
+        // being dropped.
         const std::string word = nextMove;
-        Move(word);
         nextMove = "stop";
+        Move(word);
     }
 }
 
