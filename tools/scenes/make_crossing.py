@@ -423,6 +423,8 @@ def page_scene():
              gameCanvas="UI Root/GameCanvas", pauseCanvas="UI Root/PauseCanvas",
              gameOverCanvas="UI Root/GameOverCanvas", victoryCanvas="UI Root/VictoryCanvas",
              mainMenuLevelName="Main",
+             # Escape is the back key, which leaves the page; P pauses.
+             pauseButton="Pause",
              soundLevelUp="Audio/Click001", soundGameOver="Audio/Fail",
              soundVictory="Audio/Click001")])
     art = obj("Art", children=[rig, sun((55, -35, 0), 1.1), start_area(), player,

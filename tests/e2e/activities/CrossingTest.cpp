@@ -302,7 +302,7 @@ TEST_P(CrossingRandomInput, NoExceptionAndTheYardRunsAtNormalTime) {
         std::getenv("PUPPY_MONKEY_EVENTS") ? std::atoi(std::getenv("PUPPY_MONKEY_EVENTS")) : 10000;
     std::mt19937_64 rng(seed);
     const char* keys[] = {"up", "down", "left",   "right", "w",     "a",
-                          "s",  "d",    "return", "space", "escape"};
+                          "s",  "d",    "return", "space", "escape", "p"};
     int done = 0;
     while (done < events) {
         if (rng() % 3 == 0) {
