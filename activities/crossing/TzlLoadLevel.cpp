@@ -1,6 +1,7 @@
 #include "activities/crossing/TzlLoadLevel.h"
 
 #include "activities/crossing/P002Scene.h"
+#include "activities/crossing/trazzle/TzlGameController.h"
 #include "engine/scene/SceneModule.h"
 #include "framework/util/ToolUtils.h"
 
@@ -21,12 +22,13 @@ void TzlLoadLevel::GoMain() {
 }
 
 void TzlLoadLevel::RestartLevel() {
+    if (PageSwitchRunning()) return;
     if (const engine::Scene* s = engine::SceneManager::GetActiveScene())
         engine::SceneManager::LoadScene(s->Name());
 }
 
 void TzlLoadLevel::LoadLevel(std::string levelName) {
-    engine::SceneManager::LoadScene(levelName);
+    if (!PageSwitchRunning()) engine::SceneManager::LoadScene(levelName);
 }
 
 void TzlLoadLevel::LoadURL(std::string urlName) {

@@ -10,6 +10,7 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UIGui.h"
 #include "framework/app/LoadingScene.h"
+#include "framework/app/PBase.h"
 #include "game_model/GameManager.h"
 
 ENGINE_REGISTER(Trazzle::TzlGameController)
@@ -367,12 +368,20 @@ void TzlGameController::Unpause() {
     Show(gameCanvas, true);
 }
 
+bool PageSwitchRunning() {
+    return LoadingScene::Current() != nullptr || PBase::IsLoading;
+}
+
 void TzlGameController::Restart() {
+    // A direct load in the middle of a page switch would tear its overlay down half-way and
+    // leave the next page waiting for it for good.
+    if (PageSwitchRunning()) return;
     if (const engine::Scene* s = engine::SceneManager::GetActiveScene())
         engine::SceneManager::LoadScene(s->Name());
 }
 
 void TzlGameController::MainMenu() {
+    if (PageSwitchRunning()) return;
     engine::SceneManager::LoadScene(mainMenuLevelName);
 }
 

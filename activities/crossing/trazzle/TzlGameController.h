@@ -120,6 +120,8 @@ private:
 
 // The text component on an object, when it has one: the second UI layer's or the kit's.
 void SetObjectText(engine::GameObject* go, const std::string& text);
+// True while the game's page switch runs; direct scene loads wait for it to end.
+bool PageSwitchRunning();
 // Plays a clip once on the audio source of the first object with the tag.
 void PlayOnTagged(const std::string& tag, const engine::AssetPath& clip);
 
