@@ -450,6 +450,7 @@ bool ReadButton(std::string_view name, ButtonRead how) {
     };
     if (name == "Submit") return key(Input::Key::Return) || key(Input::Key::Space);
     if (name == "Cancel") return key(Input::Key::Escape);
+    if (name == "Pause") return key(Input::Key::P);
     if (name == "Fire1") {
         switch (how) {
             case ButtonRead::Held:

@@ -131,8 +131,8 @@ public:
     static bool GetKeyDown(Key key);
     static bool GetKeyUp(Key key);
 
-    // "Submit" (Return, Space), "Cancel" (Escape), "Fire1" (left mouse). An unknown name
-    // reads false and logs once.
+    // "Submit" (Return, Space), "Cancel" (Escape), "Pause" (P), "Fire1" (left mouse). An
+    // unknown name reads false and logs once.
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);

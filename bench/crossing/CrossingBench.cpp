@@ -1,0 +1,113 @@
+// The road-crossing page as it runs: the scene "P002" in the headless host at 1280x720 with
+// thirty lanes in view and their cars, logs and trains moving, while the puppy hops on.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "activities/crossing/trazzle/TzlGameController.h"
+#include "activities/crossing/trazzle/TzlPlayer.h"
+#include "engine/core/Core.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
+#include "engine/store/PrefStore.h"
+
+namespace {
+
+using engine::GameObject;
+
+struct Run {
+    std::unique_ptr<engine::TestHost> host;
+    Trazzle::TzlGameController* controller = nullptr;
+    Trazzle::TzlPlayer* player = nullptr;
+    int frame = 0;
+
+    explicit Run(bool draw) {
+        engine::Log::SetConsole(false);
+        const auto data = std::filesystem::temp_directory_path() /
+                          ("puppy-bench-crossing-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        engine::HostOptions o;
+        o.headless = true;
+        o.dataDir = data.string();
+        o.assets = PUPPY_ASSET_DIR;
+        o.seed = 3;
+        host = std::make_unique<engine::TestHost>(o, "P002");
+        host->Frames(3);
+        controller = GameObject::FindObjectOfType<Trazzle::TzlGameController>();
+        if (GameObject* p = host->Find("//PlayerBimble"))
+            player = p->GetComponent<Trazzle::TzlPlayer>();
+        if (!controller || !player) return;
+        // An endless course, seen from far enough up to show thirty lanes.
+        controller->victoryLane = {};
+        controller->precreateLanes = 34;
+        controller->deathLineObject = nullptr;
+        player->isInvulnerable = true;
+        if (GameObject* cam = host->Find("Art/CameraRig/Main Camera")) {
+            cam->GetTransform().SetLocalPosition(engine::Vec3(-9, 22, -2));
+            cam->GetTransform().SetLocalEulerAngles(engine::Vec3(62, 82, 0));
+            if (auto* c = cam->GetComponent<engine::Camera>()) c->FieldOfView = 60;
+        }
+        if (!draw)
+            engine::GameObject::ForEachObject([](GameObject& go) {
+                if (auto* c = go.GetComponent<engine::Camera>()) c->SetEnabled(false);
+                return true;
+            });
+        for (int i = 0; i < 60; ++i) Step();
+    }
+    bool Ok() const { return controller && player; }
+    // One frame; the puppy hops on every half second, along its rows.
+    void Step() {
+        if (++frame % 30 == 0) player->Move(frame % 300 == 0 ? "left" : "forward");
+        host->Frames(1);
+    }
+    int LanesInView() const {
+        const float camX = controller->cameraObject->GetTransform().Position().x;
+        return int(controller->nextLanePosition - camX) + 9;
+    }
+};
+
+void BM_CrossingFrame(benchmark::State& state) {
+    Run run(state.range(0) != 0);
+    if (!run.Ok()) {
+        state.SkipWithError("the page did not start");
+        return;
+    }
+    for (auto _ : state) run.Step();
+    state.counters["lanes"] = run.LanesInView();
+    state.counters["objects"] = double(GameObject::FindObjectsOfType<engine::Transform>().size());
+}
+// Arg 1: the whole frame drawn at 1280x720; arg 0: logic, physics and animation alone.
+BENCHMARK(BM_CrossingFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+// Three minutes of play, lanes made ahead and removed behind all along: the worst frame.
+void BM_CrossingThreeMinuteWorstFrame(benchmark::State& state) {
+    Run run(true);
+    if (!run.Ok()) {
+        state.SkipWithError("the page did not start");
+        return;
+    }
+    double worst = 0;
+    int lanesBefore = run.controller->lanesCreated;
+    for (auto _ : state) {
+        for (int i = 0; i < 3 * 60 * 60; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            run.Step();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            worst = std::max(worst, ms);
+        }
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["lanes_made"] = run.controller->lanesCreated - lanesBefore;
+}
+BENCHMARK(BM_CrossingThreeMinuteWorstFrame)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
