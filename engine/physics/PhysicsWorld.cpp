@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 
+#include "engine/physics/Colliders.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SpringJoint.h"
 #include "engine/physics/TriggerDispatch.h"
 
 namespace engine::detail {
@@ -48,6 +52,27 @@ bool SameScale(const Vec3& a, const Vec3& b) {
     const Vec3 d = glm::abs(a - b);
     const Vec3 tol = 1e-5f * glm::max(glm::abs(b), Vec3(1e-3f));
     return d.x <= tol.x && d.y <= tol.y && d.z <= tol.z;
+}
+
+// The engine's own components that ignore every notice; anything else may be listening.
+bool DeafToNotices(const Component& c) {
+    const std::type_info& t = typeid(c);
+    return t == typeid(Transform) || t == typeid(BoxCollider) || t == typeid(SphereCollider) ||
+           t == typeid(CapsuleCollider) || t == typeid(MeshCollider) || t == typeid(Rigidbody) ||
+           t == typeid(SpringJoint);
+}
+
+// Which components an object holds, as one number that changes when they do.
+uint64_t ComponentsSeen(const GameObject& g, uint64_t h) {
+    for (const auto& c : g.Components())
+        h = (h ^ reinterpret_cast<uintptr_t>(c.get())) * 0x100000001b3ull;
+    return h ^ g.Components().size();
+}
+
+bool AnyListener(const GameObject& g) {
+    for (const auto& c : g.Components())
+        if (!DeafToNotices(*c)) return true;
+    return false;
 }
 
 float ShapeVolume(const btCollisionShape& shape) {
@@ -316,7 +341,18 @@ bool PhysicsWorld::ChildPairAllowed(const Collider* a, const Collider* b) const 
     return true;
 }
 
+bool PhysicsWorld::Listens(const btCollisionObject* o) const {
+    for (const Collider* c : SimColliders(o))
+        if (c->mState->listens) return true;
+    return false;
+}
+
 bool PhysicsWorld::WantsPair(const btCollisionObject* a, const btCollisionObject* b) const {
+    // A pair without a body that responds and without anyone to tell would be Bullet's
+    // costliest work for nothing.
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && !Listens(a) &&
+        !Listens(b))
+        return false;
     for (const Collider* ca : SimColliders(a))
         for (const Collider* cb : SimColliders(b))
             if (ChildPairAllowed(ca, cb)) return true;
@@ -496,6 +532,21 @@ void PhysicsWorld::UpdateAttachment(ColliderState& s, bool findBody) {
     s.layer = layer;
     if (rb && !standalone) rb->mState->compoundDirty = true;
     s.simDirty = true;
+}
+
+void PhysicsWorld::UpdateListening(ColliderState& s) {
+    const GameObject& g = s.owner->GetGameObject();
+    const GameObject* bodyObject = s.attached ? &s.attached->GetGameObject() : nullptr;
+    if (bodyObject == &g) bodyObject = nullptr;
+    uint64_t seen = ComponentsSeen(g, 0xcbf29ce484222325ull);
+    if (bodyObject) seen = ComponentsSeen(*bodyObject, seen);
+    if (seen == s.listenersSeen) return;
+    s.listenersSeen = seen;
+    const bool listens = AnyListener(g) || (bodyObject && AnyListener(*bodyObject));
+    if (listens == s.listens) return;
+    s.listens = listens;
+    // The pairs this collider was judged in are judged again.
+    RefreshPairs(SimObjectOf(*s.owner));
 }
 
 void PhysicsWorld::UpdateStandalone(ColliderState& s) {
@@ -683,7 +734,10 @@ void PhysicsWorld::SyncSimulation(float dt) {
     const bool findBodies = mAttachDirty || hierarchy != mSyncedHierarchy;
     mAttachDirty = false;
     mSyncedHierarchy = hierarchy;
-    for (ColliderState* s : mColliders) UpdateAttachment(*s, findBodies);
+    for (ColliderState* s : mColliders) {
+        UpdateAttachment(*s, findBodies);
+        UpdateListening(*s);
+    }
     for (ColliderState* s : mColliders) {
         if (!s->simDirty && !s->shapeDirty) continue;
         if (s->standalone) {
