@@ -586,7 +586,8 @@ void PhysicsWorld::UpdateStandalone(ColliderState& s) {
         AddToBullet(&o);
         // Fixed colliders rest until something moves them; those riding a body never do.
         o.forceActivationState(s.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    } else {
+    } else if (!o.isActive()) {
+        // The step refreshes the bounds of active objects itself; a resting one needs it here.
         mDynamics->updateSingleAabb(&o);
     }
 }
@@ -910,6 +911,7 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
         auto gather = [&](const GameObject& g) {
             if (!g.ActiveInHierarchy()) return;
             for (const auto& c : g.Components()) {
+                if (DeafToNotices(*c)) continue;
                 if (inlineCount < kInline)
                     inlineReceivers[inlineCount++] = Ref<Component>(c.get());
                 else
