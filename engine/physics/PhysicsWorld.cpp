@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/physics/Colliders.h"
@@ -56,10 +55,11 @@ bool SameScale(const Vec3& a, const Vec3& b) {
 
 // The engine's own components that ignore every notice; anything else may be listening.
 bool DeafToNotices(const Component& c) {
-    const std::type_info& t = typeid(c);
-    return t == typeid(Transform) || t == typeid(BoxCollider) || t == typeid(SphereCollider) ||
-           t == typeid(CapsuleCollider) || t == typeid(MeshCollider) || t == typeid(Rigidbody) ||
-           t == typeid(SpringJoint);
+    // By the engine's type records, exact and without comparing names.
+    const TypeInfo* t = &c.GetType();
+    return t == &TypeOf<Transform>() || t == &TypeOf<BoxCollider>() ||
+           t == &TypeOf<SphereCollider>() || t == &TypeOf<CapsuleCollider>() ||
+           t == &TypeOf<MeshCollider>() || t == &TypeOf<Rigidbody>() || t == &TypeOf<SpringJoint>();
 }
 
 // Which components an object holds, as one number that changes when they do.
