@@ -83,8 +83,17 @@ void BM_SyncTransforms1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncTransforms1000);
 
-// 100 fixed boxes on a grid and 12 kinematic bodies sweeping through them.
-void BM_Step100Static12Kinematic(benchmark::State& state) {
+// Hears every contact of its object, doing nothing with it.
+class ContactListener : public Component {
+    ENGINE_COMPONENT(ContactListener, Component)
+public:
+    int heard = 0;
+    void OnCollisionStay(const Collision& c) override { heard += !c.contacts.empty(); }
+};
+
+// 100 fixed boxes on a grid and 12 kinematic bodies sweeping through them; with heard, each
+// body carries a component that listens to its contacts.
+void StepYard(benchmark::State& state, bool heard) {
     World w;
     for (int i = 0; i < 100; ++i) {
         auto* g = GameObject::Create("Static");
@@ -97,6 +106,7 @@ void BM_Step100Static12Kinematic(benchmark::State& state) {
         g->GetTransform().SetPosition(Vec3(0, 0.5f, i * 1.6f));
         g->AddComponent<CapsuleCollider>()->Radius = 0.3f;
         g->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        if (heard) g->AddComponent<ContactListener>();
         movers.push_back(&g->GetTransform());
     }
     float t = 0;
@@ -107,7 +117,16 @@ void BM_Step100Static12Kinematic(benchmark::State& state) {
         w.Tick(0.02f);
     }
 }
+
+void BM_Step100Static12Kinematic(benchmark::State& state) {
+    StepYard(state, false);
+}
 BENCHMARK(BM_Step100Static12Kinematic);
+
+void BM_Step100Static12KinematicHeard(benchmark::State& state) {
+    StepYard(state, true);
+}
+BENCHMARK(BM_Step100Static12KinematicHeard);
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/physics/Colliders.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SpringJoint.h"
 #include "engine/physics/TriggerDispatch.h"
 
 namespace engine::detail {
@@ -48,6 +51,28 @@ bool SameScale(const Vec3& a, const Vec3& b) {
     const Vec3 d = glm::abs(a - b);
     const Vec3 tol = 1e-5f * glm::max(glm::abs(b), Vec3(1e-3f));
     return d.x <= tol.x && d.y <= tol.y && d.z <= tol.z;
+}
+
+// The engine's own components that ignore every notice; anything else may be listening.
+bool DeafToNotices(const Component& c) {
+    // By the engine's type records, exact and without comparing names.
+    const TypeInfo* t = &c.GetType();
+    return t == &TypeOf<Transform>() || t == &TypeOf<BoxCollider>() ||
+           t == &TypeOf<SphereCollider>() || t == &TypeOf<CapsuleCollider>() ||
+           t == &TypeOf<MeshCollider>() || t == &TypeOf<Rigidbody>() || t == &TypeOf<SpringJoint>();
+}
+
+// Which components an object holds, as one number that changes when they do.
+uint64_t ComponentsSeen(const GameObject& g, uint64_t h) {
+    for (const auto& c : g.Components())
+        h = (h ^ reinterpret_cast<uintptr_t>(c.get())) * 0x100000001b3ull;
+    return h ^ g.Components().size();
+}
+
+bool AnyListener(const GameObject& g) {
+    for (const auto& c : g.Components())
+        if (!DeafToNotices(*c)) return true;
+    return false;
 }
 
 float ShapeVolume(const btCollisionShape& shape) {
@@ -316,7 +341,18 @@ bool PhysicsWorld::ChildPairAllowed(const Collider* a, const Collider* b) const 
     return true;
 }
 
+bool PhysicsWorld::Listens(const btCollisionObject* o) const {
+    for (const Collider* c : SimColliders(o))
+        if (c->mState->listens) return true;
+    return false;
+}
+
 bool PhysicsWorld::WantsPair(const btCollisionObject* a, const btCollisionObject* b) const {
+    // A pair without a body that responds and without anyone to tell would be Bullet's
+    // costliest work for nothing.
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && !Listens(a) &&
+        !Listens(b))
+        return false;
     for (const Collider* ca : SimColliders(a))
         for (const Collider* cb : SimColliders(b))
             if (ChildPairAllowed(ca, cb)) return true;
@@ -498,6 +534,21 @@ void PhysicsWorld::UpdateAttachment(ColliderState& s, bool findBody) {
     s.simDirty = true;
 }
 
+void PhysicsWorld::UpdateListening(ColliderState& s) {
+    const GameObject& g = s.owner->GetGameObject();
+    const GameObject* bodyObject = s.attached ? &s.attached->GetGameObject() : nullptr;
+    if (bodyObject == &g) bodyObject = nullptr;
+    uint64_t seen = ComponentsSeen(g, 0xcbf29ce484222325ull);
+    if (bodyObject) seen = ComponentsSeen(*bodyObject, seen);
+    if (seen == s.listenersSeen) return;
+    s.listenersSeen = seen;
+    const bool listens = AnyListener(g) || (bodyObject && AnyListener(*bodyObject));
+    if (listens == s.listens) return;
+    s.listens = listens;
+    // The pairs this collider was judged in are judged again.
+    RefreshPairs(SimObjectOf(*s.owner));
+}
+
 void PhysicsWorld::UpdateStandalone(ColliderState& s) {
     Collider& c = *s.owner;
     const Vec3 scale = ScaleOf(s.matrix);
@@ -535,7 +586,8 @@ void PhysicsWorld::UpdateStandalone(ColliderState& s) {
         AddToBullet(&o);
         // Fixed colliders rest until something moves them; those riding a body never do.
         o.forceActivationState(s.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    } else {
+    } else if (!o.isActive()) {
+        // The step refreshes the bounds of active objects itself; a resting one needs it here.
         mDynamics->updateSingleAabb(&o);
     }
 }
@@ -683,7 +735,10 @@ void PhysicsWorld::SyncSimulation(float dt) {
     const bool findBodies = mAttachDirty || hierarchy != mSyncedHierarchy;
     mAttachDirty = false;
     mSyncedHierarchy = hierarchy;
-    for (ColliderState* s : mColliders) UpdateAttachment(*s, findBodies);
+    for (ColliderState* s : mColliders) {
+        UpdateAttachment(*s, findBodies);
+        UpdateListening(*s);
+    }
     for (ColliderState* s : mColliders) {
         if (!s->simDirty && !s->shapeDirty) continue;
         if (s->standalone) {
@@ -856,6 +911,7 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
         auto gather = [&](const GameObject& g) {
             if (!g.ActiveInHierarchy()) return;
             for (const auto& c : g.Components()) {
+                if (DeafToNotices(*c)) continue;
                 if (inlineCount < kInline)
                     inlineReceivers[inlineCount++] = Ref<Component>(c.get());
                 else

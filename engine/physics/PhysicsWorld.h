@@ -72,6 +72,10 @@ struct ColliderState final : TransformObserver {
     std::unique_ptr<btCollisionObject> object;
     SimTag tag;
     size_t slot = 0;  // index in PhysicsWorld::mColliders
+    // Whether a component of its object (or its body's) may hear a notice, and the set of
+    // components that was judged on.
+    bool listens = true;
+    uint64_t listenersSeen = 0;
 };
 
 struct BodyState {
@@ -161,6 +165,8 @@ public:
     }
     // Whether a broadphase pair of two Bullet objects should exist.
     bool WantsPair(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Whether a Bullet object carries a collider whose objects may hear a notice.
+    bool Listens(const btCollisionObject* o) const;
 
     // Prepares a body for forces and velocity changes before its first step.
     void SyncBody(Rigidbody& b);
@@ -185,6 +191,7 @@ private:
     void SyncSimulation(float dt);
     void UpdateAttachment(ColliderState& s, bool findBody);
     void UpdateStandalone(ColliderState& s);
+    void UpdateListening(ColliderState& s);
     void RebuildCompound(BodyState& b);
     void PlaceBody(BodyState& b, bool teleport);
     void ApplySprings();

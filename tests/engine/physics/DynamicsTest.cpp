@@ -207,3 +207,19 @@ TEST(Rigidbody, ColliderReparentedUnderABodyMovesWithIt) {
 }
 
 }  // namespace
+
+// With no one listening to either side, a kinematic body still pushes a dynamic one.
+TEST(Rigidbody, KinematicPushesADynamicBodyNobodyListensTo) {
+    World w;
+    Box("Floor", {0, -0.5f, 0}, Vec3(20, 1, 20));
+    auto* crate = Box("Crate", {0, 0.5f, 0});
+    crate->AddComponent<Rigidbody>();
+    auto* pusher = Box("Pusher", {-1.5f, 0.5f, 0});
+    pusher->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    RunFor(w, 0.2f);
+    for (int i = 0; i < 50; ++i) {
+        pusher->GetTransform().SetPosition(Vec3(-1.5f + 0.04f * i, 0.5f, 0));
+        w.Tick(0.02f);
+    }
+    EXPECT_GT(crate->GetTransform().Position().x, 0.3f);
+}

@@ -229,3 +229,52 @@ TEST(Notices, TriggerTouchFollowsTheGapBetweenSurfaces) {
         (void)fixedCollider;
     }
 }
+
+// Pairs nobody could hear are left out of the simulation; a listener that arrives while two
+// shapes already overlap hears them meet on the next step, and part when they do.
+TEST(Notices, ListenerArrivingWhileTouching) {
+    enum class Where { Mover, Other, MoverParentBody };
+    struct Case {
+        const char* name;
+        Where where;
+        const char* enter;  // the line the new listener writes
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"on the moving body", Where::Mover, "Mover.CollisionEnter:Other",
+         "Mover.CollisionExit:Other"},
+        {"on the fixed box", Where::Other, "Other.CollisionEnter:Child",
+         "Other.CollisionExit:Child"},
+        {"on a body whose child holds the collider", Where::MoverParentBody,
+         "Mover.CollisionEnter:Other", "Mover.CollisionExit:Other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;  // outlives the World, whose teardown still notifies
+        World w;
+        auto* other = Box("Other", {0, 0, 0});
+        GameObject* mover = nullptr;
+        GameObject* shape = nullptr;
+        if (c.where == Where::MoverParentBody) {
+            mover = Kinematic(GameObject::Create("Mover"));
+            shape = Box("Child", {0.5f, 0, 0});
+            shape->GetTransform().SetParent(&mover->GetTransform(), false);
+            shape->GetTransform().SetPosition(Vec3(0.5f, 0, 0));
+        } else {
+            mover = Kinematic(Box("Mover", {0.5f, 0, 0}));
+            shape = mover;
+            if (c.where == Where::Other) shape->SetName("Child");
+        }
+        RunFor(w, 0.1f);
+        auto* rec = (c.where == Where::Other ? other : mover)->AddComponent<Recorder>();
+        rec->log = &log;
+        RunFor(w, 0.06f);
+        EXPECT_EQ(Count(log, c.enter), 1);
+        ASSERT_EQ(rec->collisions.size(), 1u);
+        EXPECT_FALSE(rec->collisions[0].contacts.empty());
+        mover->GetTransform().SetPosition(Vec3(-5, 0, 0));
+        RunFor(w, 0.06f);
+        EXPECT_EQ(Count(log, c.exit), 1);
+        EXPECT_EQ(Count(log, c.enter), 1);
+    }
+}
