@@ -1,0 +1,87 @@
+#include "activities/base/PMiniGame.h"
+
+#include <algorithm>
+
+#include "activities/base/CountDownPanel.h"
+#include "activities/base/PMiniAniAI.h"
+#include "framework/util/ToolUtils.h"
+#include "game_model/GameManager.h"
+#include "home/hud/AniInfoBox.h"
+
+ENGINE_REGISTER(PMiniGame)
+
+using game_model::GameManager;
+
+void PMiniGame::Describe(engine::TypeBuilder<PMiniGame>& t) {
+    t.Method("OnExcCompleteGame", &PMiniGame::OnExcCompleteGame);
+}
+
+bool PMiniGame::SeatsBystanders(PageNumber page) {
+    return page == PageNumber::P005 || page == PageNumber::P006 || page == PageNumber::P007;
+}
+
+void PMiniGame::SuperAwake() {
+    PBase::SuperAwake();
+}
+
+void PMiniGame::SuperStart() {
+    PBase::SuperStart();
+    if (SeatsBystanders(GetPageNum())) InitOtherAnimals();
+}
+
+void PMiniGame::InitGame() {
+    PBase::InitGame();
+    ToolUtils::ShowBanner();
+    ToolUtils::ShowInterstitial();
+    InitAniInfoBox();
+}
+
+void PMiniGame::SuperDestroy() {
+    PBase::SuperDestroy();
+}
+
+void PMiniGame::InitAniInfoBox() {
+    AniInfo = AniInfoBox::Generate(GameManager::Instance().SelectAniKey());
+}
+
+void PMiniGame::InitOtherAnimals() {
+    const int selected = GameManager::Instance().SelectedAniKey;
+    for (int key = kFirstBystander; key <= kLastBystander; ++key) {
+        const std::string path = "Animals/" + std::to_string(key);
+        engine::GameObject* seat = engine::GameObject::Find(path);
+        if (seat == nullptr) {
+            // A scene without this seat simply has one bystander fewer.
+            engine::Log::Warning("PMiniGame: no placeholder " + path);
+            continue;
+        }
+        PMiniAniAI* ani = PMiniAniAI::Replace(key, seat, true);
+        if (ani == nullptr) continue;
+        ani->CurShadowType = game_model::Animal::ShadowType::None;
+        ani->Key(key);
+        ani->PlayAnimation("B_idle", engine::WrapMode::Loop, 0.6f, 0.9f);
+        ani->GetGameObject().SetActive(!ani->IsLockedAni() && key != selected);
+    }
+}
+
+void PMiniGame::CompleteGame(float delay, int expRewards, int gemRewards) {
+    if (bComplete) return;
+    ToolUtils::ShowAdReward();
+    // A reward is never a charge: a negative count would take gems or experience away.
+    if (expRewards < 0 || gemRewards < 0)
+        engine::Log::Warning("PMiniGame: negative rewards " + std::to_string(expRewards) + ", " +
+                             std::to_string(gemRewards) + " count as 0");
+    GameManager& gm = GameManager::Instance();
+    gm.LastExpRewardsCount = std::max(0, expRewards);
+    gm.LastGemRewardsCount = std::max(0, gemRewards);
+    // Set before the call below, which may switch the page at once.
+    bComplete = true;
+    if (delay >= kImmediate)
+        Invoke("OnExcCompleteGame", delay);
+    else
+        OnExcCompleteGame();
+}
+
+void PMiniGame::OnExcCompleteGame() {
+    GameManager::Instance().CompleteGame(GameManager::Instance().SelectedAniKey, GetPageNum());
+    GotoScene("Main", "LoadingScene");
+}

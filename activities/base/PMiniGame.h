@@ -1,0 +1,43 @@
+#pragma once
+// The page root of every activity: bystander puppies on the pages that seat them, the
+// selected puppy's info box once loading has ended, and the completion protocol. A won game
+// calls CompleteGame once; the reward pair waits in the game-state hub and the page returns
+// to the yard, whose next start pays it. Leaving any other way pays nothing.
+#include "engine/core/Core.h"
+#include "framework/app/PBase.h"
+
+class AniInfoBox;
+class CountDownPanel;
+
+class PMiniGame : public PBase {
+    ENGINE_COMPONENT(PMiniGame, PBase)
+public:
+    static constexpr float kImmediate = 0.001f;  // delays below this complete at once
+    static constexpr int kFirstBystander = 1001;
+    static constexpr int kLastBystander = 1012;
+
+    engine::Ref<AniInfoBox> AniInfo;
+    bool bComplete = false;
+    engine::Ref<CountDownPanel> CountDown;  // a slot for a page's timer; no page fills it
+
+    void SuperAwake() override;
+    void SuperStart() override;
+    void InitGame() override;
+    void SuperDestroy() override;
+
+    // The one way an activity ends with a reward; later calls are ignored.
+    virtual void CompleteGame(float delay, int expRewards, int gemRewards);
+    // Called by name after the completion's delay.
+    void OnExcCompleteGame();
+
+    // Pages P005 to P007 seat the other yard puppies around the play area.
+    static bool SeatsBystanders(PageNumber page);
+
+    static void Describe(engine::TypeBuilder<PMiniGame>& t);
+
+protected:
+    virtual void OnClickGoback() {}
+    void OnGameOver() { CompleteGame(1, 2, 2); }
+    void InitOtherAnimals();
+    void InitAniInfoBox();
+};
