@@ -246,7 +246,7 @@ float DressChest::TapeAngle() const {
 }
 
 void DressChest::SetTapeAngle(float angle) {
-    if (mColoredTape) mColoredTape->GetTransform().SetLocalEulerAngles(Vec3(0, -90, angle));
+    if (mColoredTape) mColoredTape->GetTransform().SetLocalEulerAngles(Vec3(0, 0, angle));
 }
 
 void DressChest::RotateTape(float angle, float duration, engine::Ease ease) {
