@@ -100,7 +100,8 @@ def wheel():
                 ui("ColoredTape", children=dots),
                 ui("Hub", comps=[sprite(ATLAS, "hub", 64, 64, 34)]),
                 ui("Pointer", (0, 118, 0), [sprite(ATLAS, "pointer", 40, 40, 35)]),
-                ui("ColoredTapeWidget", comps=[box(210, 210), comp("DragObject")]),
+                ui("ColoredTapeWidget", comps=[sprite(ATLAS, "split", 210, 210, 40, Color=[1, 1, 1, 0]),
+                                                box(210, 210), comp("DragObject")]),
             ])])])
 
 
