@@ -173,12 +173,12 @@ void MainAniAI::Selected(bool value) {
 }
 
 void MainAniAI::ChangeScale() {
-    const float s = GameManager::Instance().ApplyLevelScaleOnPlacement(Key());
+    const float s = GameManager::Instance().PlacementScale(Key());
     GetTransform().SetLocalScale(Vec3(s));
 }
 
 void MainAniAI::ChangeLevel() {
-    const float s = GameManager::Instance().ApplyLevelScaleOnPlacement(Key());
+    const float s = GameManager::Instance().PlacementScale(Key());
     engine::Tweens::Kill(&GetTransform());
     engine::Tweens::Scale(GetTransform(), Vec3(s), 0.3f).SetEase(engine::Ease::InBack);
 }
