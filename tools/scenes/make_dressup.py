@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import (box, circle_sprite, comp, label, main_camera, obj, panel_sprite,  # noqa
-                       particles, scene, shape, spark_texture, sprite, sun, template, ui,
+                       particles, scene, shape, sprite, sun, template, ui,
                        ui_root, write_json)
 
 ATLAS = "UI/Game/Atlas/DressUp"
@@ -141,17 +141,6 @@ def tips_popup():
         ])]))
 
 
-def star(res):
-    tex = "Particles/Star/Spark"
-    write_json(os.path.join(res, tex + ".json"), spark_texture())
-    fx = ui("Star_05", comps=particles(
-        tex, Duration=0.8, StartLifetime=[0.4, 0.8], StartSpeed=[120, 260], StartSize=[14, 28],
-        StartColor="#fff176", GravityModifier=-20, Bursts=[[0, 24]], ShapeRadius=20,
-        SimulationSpace="Local", MaxParticles=40, SizeOverLifetime=[[0, 0.4], [0.2, 1], [1, 0]],
-        ColorOverLifetime=[[0, "#ffffff"], [0.4, "#ffd54f"], [1, "#ff8a6500"]]))
-    write_json(os.path.join(res, "Particles/Star/Star_05.json"), template(fx))
-
-
 def room():
     floor = [shape("Floor", "Box", "#f6d7b0", (0, -0.03, 0.8), (8, 0.06, 6))]
     for i in range(-6, 7):
@@ -209,7 +198,6 @@ def main():
     write_json(os.path.join(prefabs, "DressChest.json"), chest())
     write_json(os.path.join(prefabs, "DressChestItem.json"), chest_item())
     write_json(os.path.join(prefabs, "DressTipsPopup.json"), tips_popup())
-    star(res)
     write_json(os.path.join(args.assets, "scenes", "DressUp.json"), page_scene())
 
 
