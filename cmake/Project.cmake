@@ -40,8 +40,14 @@ function(puppy_test name)
     target_compile_definitions(${name} PRIVATE PUPPY_ASSET_DIR="${PUPPY_ASSET_DIR}"
         PUPPY_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     puppy_warnings(${name})
+    # End-to-end runs play whole pages; in the sanitizer build on a busy machine one can take
+    # several minutes, which is no hang.
+    set(_timeout 300)
+    if(name MATCHES "^test_e2e")
+        set(_timeout 1500)
+    endif()
     # Tests that save values without a folder of their own never touch the user's data.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "PUPPY_ASSET_DIR=${PUPPY_ASSET_DIR}"
+        PROPERTIES TIMEOUT ${_timeout} ENVIRONMENT "PUPPY_ASSET_DIR=${PUPPY_ASSET_DIR}"
             ENVIRONMENT_MODIFICATION "PUPPY_DATA_DIR=set:${CMAKE_BINARY_DIR}/test-data")
 endfunction()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Application.h"
@@ -260,14 +261,18 @@ bool Display::Open(const DisplayOptions& options) {
     PlacePage(options.width, options.height);
     s.headless = options.headless;
     bool gl = false;
-    if (!options.headless) {
+    // Long random-input runs need the frames, not their pixels: they may turn drawing off.
+    const char* noDrawing = std::getenv("PUPPY_NO_DRAWING");
+    const bool draw = !(noDrawing && *noDrawing && std::strcmp(noDrawing, "0") != 0);
+    if (!draw) Log::Info("Display: drawing is off (PUPPY_NO_DRAWING)");
+    if (draw && !options.headless) {
         DisplayOptions first = options;
         if (first.samples == DisplayOptions::kAutoSamples) first.samples = 0;
         gl = StartWindow(first);
     }
     if (!gl) {
         s.headless = true;
-        gl = StartEgl(options.width, options.height);
+        if (draw) gl = StartEgl(options.width, options.height);
     }
     if (gl && !detail::DeviceStart()) {
         StopWindow();

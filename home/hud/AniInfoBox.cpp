@@ -159,13 +159,15 @@ int AniInfoBox::AddGem(int count) {
 int AniInfoBox::MinusGem(int count) {
     GameManager& gm = GameManager::Instance();
     const int magnitude = std::abs(count);
-    const int total = gm.QueryGemCount() - magnitude;
+    const int have = gm.QueryGemCount();
+    // A spend past the total is refused with the hint: a negative total is never saved.
+    if (magnitude > have) {
+        gm.ShowDialog(kShortOfGemsTextId, kShortOfGemsSeconds);
+        return have;
+    }
+    const int total = have - magnitude;
     gm.SetGemCount(total);
     if (count == 0) return total;
-    if (total < 0) {
-        gm.ShowDialog(kShortOfGemsTextId, kShortOfGemsSeconds);
-        return total;
-    }
     if (mGemNumLab) mGemNumLab->ResultValue = total;
     Flyout("-" + std::to_string(magnitude), engine::Color(1, 0, 0, 1), -kFlyoutRise);
     return total;

@@ -1,5 +1,7 @@
 // The completion protocol of an activity page, on the feeding page, and every page under
 // random input.
+#include <cstdlib>
+
 #include "ActivityHost.h"
 #include "activities/feeding/P003Scene.h"
 #include "engine/core/Log.h"
@@ -93,6 +95,9 @@ class RandomInput : public ActivityHost,
 
 TEST_P(RandomInput, NoExceptionAndThePageCanStillBeLeft) {
     const auto& [page, seed] = GetParam();
+    // Frames, not pixels, are what random input tests: drawing off keeps thousands of
+    // events within a test's time, in the sanitizer build too. Each test is its own process.
+    setenv("PUPPY_NO_DRAWING", "1", 1);
     // A small screen draws faster; the pages lay out by their anchors alike.
     Start("Main", seed, 640, 360);
     Gm().SetGemCount(40);

@@ -1,5 +1,7 @@
 // The dress-up page from the stand-in yard: dressed and recoloured with real taps, "Ok"
 // pays its small reward once, and the dress survives a restart.
+#include <cstdlib>
+
 #include "ActivityHost.h"
 #include "activities/dressup/DressChest.h"
 #include "activities/dressup/DressChestItem.h"
@@ -73,6 +75,9 @@ TEST_F(DressUp, DressRecolourOkPaysOnceAndTheDressIsKept) {
 }
 
 TEST_F(DressUp, RandomInputNeitherCrashesNorStrandsThePage) {
+    // Frames, not pixels, are what random input tests: drawing off keeps thousands of
+    // events within a test's time, in the sanitizer build too. Each test is its own process.
+    setenv("PUPPY_NO_DRAWING", "1", 1);
     for (uint64_t seed : {11u, 12u, 13u}) {
         SCOPED_TRACE(seed);
         Start("Main", seed);

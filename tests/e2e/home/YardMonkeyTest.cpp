@@ -32,6 +32,9 @@ protected:
 };
 
 TEST_P(YardMonkey, RandomTouchesNeverThrowAndTheMenuStillLeaves) {
+    // Frames, not pixels, are what random input tests: drawing off keeps thousands of
+    // events within a test's time, in the sanitizer build too. Each test is its own process.
+    setenv("PUPPY_NO_DRAWING", "1", 1);
     // A small screen: the touches are what is tested, not the pixels.
     auto& host = Start("Main", 427, 240);
     ASSERT_NE(RunToYard(), nullptr);

@@ -77,7 +77,7 @@ TEST_F(InfoBox, GainsAndSpendsGoThroughTheSavedTotal) {
         {"a negative spend takes its size", 10, false, -4, 6, "-4", false, false},
         {"a zero spend shows nothing", 10, false, 0, 10, nullptr, false, false},
         {"spending it all leaves 0 without a hint", 7, false, 7, 0, "-7", false, false},
-        {"an overspend hints and keeps the counter", 3, false, 5, -2, nullptr, false, true},
+        {"an overspend hints and spends nothing", 3, false, 5, 3, nullptr, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
