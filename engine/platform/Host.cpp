@@ -120,6 +120,9 @@ int Host::Start() {
     Input::Install(*mWorld);
     mStarted = true;
     if (!OpenDisplay()) return fail("could not open a display");
+    // Fixed-step frames would run ahead of a page read on a worker by however much the
+    // machine is loaded; waiting for it keeps a headless run the same every time.
+    SceneManager::SetAwaitBackgroundReads(mHeadless);
 
     const std::string scene = mOptions.scene.empty() ? mFirstScene : mOptions.scene;
     if (!SceneManager::SceneExists(scene)) return fail(fmt::format("no scene '{}'", scene));

@@ -62,6 +62,7 @@ struct SceneState {
     std::deque<std::shared_ptr<AsyncOperation>> ops;
     Event<void(Scene&, LoadSceneMode)> loaded;
     size_t budget = 256;
+    bool awaitReads = false;
 
     static SceneState& Get() {
         static std::map<World*, std::weak_ptr<SceneState>> byWorld;
@@ -144,6 +145,7 @@ struct SceneState {
                 op.mStage = Stage::Finished;
                 return;
             }
+            if (awaitReads) op.mRead.wait();
             if (op.mRead.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
             try {
                 op.mTemplate = op.mRead.get();
@@ -290,6 +292,10 @@ Event<void(Scene&, LoadSceneMode)>& SceneManager::SceneLoaded() {
 
 void SceneManager::SetBackgroundBuildBudget(size_t entriesPerFrame) {
     SceneState::Get().budget = std::max<size_t>(1, entriesPerFrame);
+}
+
+void SceneManager::SetAwaitBackgroundReads(bool await) {
+    SceneState::Get().awaitReads = await;
 }
 
 }  // namespace engine

@@ -82,6 +82,9 @@ public:
 
     // Entries a background load builds per frame.
     static void SetBackgroundBuildBudget(size_t entriesPerFrame);
+    // When on, a frame waits for a background read instead of polling it. Fixed-step runs
+    // use it: their frames would otherwise outrun the worker by a different count each run.
+    static void SetAwaitBackgroundReads(bool await);
 };
 
 }  // namespace engine

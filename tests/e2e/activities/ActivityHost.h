@@ -1,6 +1,4 @@
 #pragma once
-#include <chrono>
-#include <thread>
 // Runs the activity pages in a headless host over a copy of the assets whose "Main" is a
 // stand-in yard, with a data folder of the test's own.
 #include <gtest/gtest.h>
@@ -96,23 +94,9 @@ protected:
         return s ? s->Name() : "";
     }
     bool Switching() const { return PBase::IsLoading || LoadingScene::Current(); }
-    // A page is read on a worker thread: while the blank scene waits for it, frames are paced
-    // by the wall clock (up to 30 s), since without drawing they outrun a busy machine.
-    bool BetweenPages() const {
-        const std::string scene = ActiveScene();
-        return scene == "LoadingBlankScene" || scene == "LoadingScene";
-    }
     void RunUntilIdle(float seconds = 8) {
         mHost->Frames(2);
-        const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int i = 0;
-             (Switching() || BetweenPages()) && std::chrono::steady_clock::now() < wallEnd;) {
-            if (BetweenPages())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            else if (++i > int(seconds * 60))
-                break;
-            mHost->Frames(1);
-        }
+        for (int i = 0; Switching() && i < int(seconds * 60); ++i) mHost->Frames(1);
     }
     // Frames until done() holds, at most `seconds`; false when it never did.
     bool RunUntil(const std::function<bool()>& done, float seconds) {

@@ -294,9 +294,7 @@ TEST_F(Crossing, LeavingWhilePausedGivesTheYardNormalTime) {
 // into a yard that runs at normal time.
 class CrossingRandomInput : public Crossing, public ::testing::WithParamInterface<uint64_t> {};
 
-// Off until the page switch that random keys leave running in the stand-in yard is found:
-// after the last back key the yard is still switching.
-TEST_P(CrossingRandomInput, DISABLED_NoExceptionAndTheYardRunsAtNormalTime) {
+TEST_P(CrossingRandomInput, NoExceptionAndTheYardRunsAtNormalTime) {
     const uint64_t seed = GetParam();
     // Frames, not pixels, are what random input tests: drawing off keeps thousands of
     // events within a test's time, in the sanitizer build too. Each test is its own process.
@@ -307,7 +305,7 @@ TEST_P(CrossingRandomInput, DISABLED_NoExceptionAndTheYardRunsAtNormalTime) {
     const int events =
         std::getenv("PUPPY_MONKEY_EVENTS") ? std::atoi(std::getenv("PUPPY_MONKEY_EVENTS")) : 10000;
     std::mt19937_64 rng(seed);
-    const char* keys[] = {"up", "down", "left",   "right", "w",     "a",
+    const char* keys[] = {"up", "down", "left",   "right", "w",      "a",
                           "s",  "d",    "return", "space", "escape", "p"};
     int done = 0;
     while (done < events) {

@@ -1,6 +1,4 @@
 #pragma once
-#include <chrono>
-#include <thread>
 // A headless game over the real scenes plus this folder's test activity page "P001", with
 // its own data folder, and the steps the yard runs share: waiting for play to begin,
 // tapping a point of the 3D yard, reading the page.
@@ -93,19 +91,11 @@ protected:
         return go ? go->GetComponent<MainScene>() : nullptr;
     }
     // Frames until the yard's play has begun and no switch runs.
-    // A page is read on a worker thread: while the blank scene waits for it, frames are paced
-    // by the wall clock (up to 30 s), since without drawing they outrun a busy machine.
     MainScene* RunToYard(float seconds = 12) {
-        const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int i = 0; i < int(seconds * 60) && std::chrono::steady_clock::now() < wallEnd;) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
             MainScene* y = ActiveScene() == "Main" ? Yard() : nullptr;
             if (y != nullptr && y->GameInited() && !PBase::IsLoading && !LoadingScene::Current())
                 return y;
-            const std::string scene = ActiveScene();
-            if (scene == "LoadingBlankScene" || scene == "LoadingScene")
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            else
-                ++i;
             mHost->Frames(1);
         }
         return nullptr;

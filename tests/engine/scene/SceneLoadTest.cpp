@@ -216,6 +216,20 @@ TEST_F(SceneLoad, AsyncLoadProgressesAndWaitsForActivation) {
     EXPECT_EQ(completed, 1);
 }
 
+TEST_F(SceneLoad, AwaitedReadsFinishInTheSameFrameCountEveryTime) {
+    SceneManager::LoadSceneNow("Tree", LoadSceneMode::Single);
+    SceneManager::SetAwaitBackgroundReads(true);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        auto op = SceneManager::LoadSceneAsync(run % 2 ? "Tree" : "Nested", LoadSceneMode::Single);
+        // The first frame waits for the worker and builds within the default budget.
+        world.Tick(0.02f);
+        EXPECT_TRUE(op->IsDone());
+        EXPECT_FALSE(op->Failed());
+    }
+    SceneManager::SetAwaitBackgroundReads(false);
+}
+
 TEST_F(SceneLoad, AsyncFailuresCompleteInsteadOfHanging) {
     Scene* tree = SceneManager::LoadSceneNow("Tree", LoadSceneMode::Single);
     for (const char* name : {"NoSuchScene", "Malformed", "BadEnum"}) {
