@@ -1,4 +1,4 @@
-// Skinned models: twelve walking puppies of about 3,000 triangles each in a 500-object lit
+// Skinned models: twelve walking puppies of about 3,000 triangles each in the lit
 // yard under 200 widgets at 1280x720; the per-frame pose work of those twelve; loading one
 // puppy file. The puppy is the test model written by tests/engine/render/data/make_models.py.
 #include <benchmark/benchmark.h>
@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "bench/common/LitYard.h"
 #include "engine/anim/Anim.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
@@ -22,39 +23,9 @@ std::shared_ptr<Model> PuppyModel() {
     return model;
 }
 
-bool OpenDisplay(benchmark::State& state) {
-    DisplayOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    Display::Open(o);
-    if (!Display::IsNull()) return true;
-    state.SkipWithError("no OpenGL");
-    Display::Close();
-    return false;
-}
-
-// The yard: a camera, the sun, 500 lit props; and 200 sprites on a UI camera over it.
+// The lit yard and 200 sprites on a UI camera over it.
 void BuildYard(int widgets) {
-    auto* main = GameObject::Create("Main Camera");
-    auto* cam = main->AddComponent<Camera>();
-    cam->CullingMask = 1u << 0;
-    main->GetTransform().SetPosition({0, 12, -30});
-    main->GetTransform().SetEulerAngles({20, 0, 0});
-    auto* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>();
-    sun->GetTransform().SetEulerAngles({50, -30, 0});
-    auto lit = Material::Create("Mobile/Diffuse");
-    const PrimitiveType kinds[] = {PrimitiveType::Box, PrimitiveType::Sphere,
-                                   PrimitiveType::Cylinder, PrimitiveType::Capsule};
-    std::shared_ptr<Mesh> meshes[4];
-    for (int k = 0; k < 4; ++k) meshes[k] = Mesh::Primitive(kinds[k]);
-    for (int i = 0; i < 500; ++i) {
-        auto* g = GameObject::Create("Prop");
-        g->GetTransform().SetPosition({float(i % 25) * 2 - 25, 0, float(i / 25) * 2});
-        g->AddComponent<MeshFilter>()->SetMesh(meshes[i % 4]);
-        g->AddComponent<MeshRenderer>()->SetSharedMaterial(lit);
-    }
+    bench::BuildLitYard();
     UICamera::Reset();
     auto* r = GameObject::Create("UI Root");
     r->SetLayer(5);
@@ -113,14 +84,14 @@ std::vector<GameObject*> PlacePuppies(bool skinned) {
 // Arg 1: skinned puppies walking; arg 0: the same puppies baked and still, so the
 // difference is what skinning costs the frame.
 void BM_SkinnedPuppiesFrame(benchmark::State& state) {
-    if (!OpenDisplay(state)) return;
+    if (!bench::OpenLitDisplay(state)) return;
     {
         World w;
         Display::AttachToWorld();
         BuildYard(200);
         const auto puppies = PlacePuppies(state.range(0) != 0);
         for (int i = 0; i < 3; ++i) w.Tick(0.016f);
-        auto probe = Texture::Create(1, 1);
+        bench::FrameProbe probe;
         float t = 0;
         for (auto _ : state) {
             t += 0.016f;
@@ -132,9 +103,7 @@ void BM_SkinnedPuppiesFrame(benchmark::State& state) {
                 tr.SetPosition(p);
             }
             w.Tick(0.016f);
-            // Reading one pixel waits for the GPU, so the figure is the whole frame.
-            probe->ReadPixels({640, 360, 1, 1}, 0, 0);
-            benchmark::DoNotOptimize(probe->RawPixels().data());
+            probe.Wait();
         }
         state.counters["triangles_each"] =
             double(PuppyModel()->Meshes().front().mesh->triangles.size() / 3);
