@@ -161,6 +161,8 @@ bool Host::OpenDisplay() {
     d.width = mOptions.width;
     d.height = mOptions.height;
     d.headless = mHeadless;
+    const char* noDrawing = std::getenv("PUPPY_NO_DRAWING");
+    d.draw = mOptions.draw && !(noDrawing && *noDrawing && std::string_view(noDrawing) != "0");
     d.title = "Puppy Yard";
     // The game's pages are laid out for landscape phones and tablets, from 4:3 to 16:9; a
     // window of any other shape letterboxes them.

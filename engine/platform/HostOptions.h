@@ -16,6 +16,9 @@ inline constexpr int64_t kMaxRunFrames = 10'000'000;
 
 struct HostOptions {
     bool headless = false;
+    // Off: frames run on the null renderer. Long random-input runs test frames and touches,
+    // not pixels; PUPPY_NO_DRAWING=1 in the environment turns it off for a whole process.
+    bool draw = true;
     std::string scene;    // empty: the game's first scene
     std::string dataDir;  // empty: the user's data folder
     std::optional<uint64_t> seed;

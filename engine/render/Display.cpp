@@ -261,10 +261,8 @@ bool Display::Open(const DisplayOptions& options) {
     PlacePage(options.width, options.height);
     s.headless = options.headless;
     bool gl = false;
-    // Long random-input runs need the frames, not their pixels: they may turn drawing off.
-    const char* noDrawing = std::getenv("PUPPY_NO_DRAWING");
-    const bool draw = !(noDrawing && *noDrawing && std::strcmp(noDrawing, "0") != 0);
-    if (!draw) Log::Info("Display: drawing is off (PUPPY_NO_DRAWING)");
+    const bool draw = options.draw;
+    if (!draw) Log::Info("Display: drawing is off");
     if (draw && !options.headless) {
         DisplayOptions first = options;
         if (first.samples == DisplayOptions::kAutoSamples) first.samples = 0;

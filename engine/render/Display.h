@@ -19,6 +19,8 @@ namespace engine {
 struct DisplayOptions {
     int width = 1280, height = 720;
     bool headless = false;
+    // False: the null renderer from the start, whatever the machine has.
+    bool draw = true;
     std::string title = "Puppy Yard";
     bool vsync = false;
     // The page's width over height is kept within these (0: no bound); a window outside
