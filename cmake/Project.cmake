@@ -32,6 +32,10 @@ function(puppy_add_subdirs)
     endforeach()
 endfunction()
 
+# Whole runs of the game (end-to-end tests and scripted runs of the binary) share one limit:
+# on a loaded machine a page played in the sanitizer build takes minutes, which is no hang.
+set(PUPPY_E2E_TIMEOUT 1500)
+
 # puppy_test(NAME SOURCES ... DEPS ...): one gtest executable registered with ctest.
 function(puppy_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -44,7 +48,7 @@ function(puppy_test name)
     # several minutes, which is no hang.
     set(_timeout 300)
     if(name MATCHES "^test_e2e")
-        set(_timeout 1500)
+        set(_timeout ${PUPPY_E2E_TIMEOUT})
     endif()
     # Tests that save values without a folder of their own never touch the user's data.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
