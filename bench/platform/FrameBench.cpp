@@ -8,7 +8,8 @@ namespace {
 
 using namespace engine;
 
-// Argument: samples per pixel (0 = edges not smoothed).
+// Argument: samples per pixel (0 = edges not smoothed; -1 = the automatic choice, a smoothing
+// pass on a software rasteriser).
 void BM_YardFrameSamples(benchmark::State& state) {
     World w;
     if (!bench::OpenLitDisplay(state, int(state.range(0)))) return;
@@ -20,9 +21,11 @@ void BM_YardFrameSamples(benchmark::State& state) {
         probe.Wait();
     }
     state.counters["samples"] = Display::Samples();
+    state.counters["smoothed"] = Display::EdgesSmoothed() ? 1 : 0;
     Display::Close();
 }
 BENCHMARK(BM_YardFrameSamples)
+    ->Arg(-1)
     ->Arg(0)
     ->Arg(2)
     ->Arg(4)

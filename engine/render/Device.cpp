@@ -53,6 +53,10 @@ struct Device {
     // The window's back buffer stands for the screen; the page sits at this corner.
     bool toWindow = false;
     int originX = 0, originY = 0, windowPageW = 0, windowPageH = 0;
+    // Edge smoothing: the frame is drawn into `post` and smoothed onto the screen at its end.
+    bool smoothing = false;
+    GLuint postFbo = 0, postColor = 0, postDepth = 0, smoothProgram = 0, postVao = 0;
+    int postW = 0, postH = 0, texelUniform = -1;
     void* lastFrame = nullptr;  // the fence after the last frame (a GLsync)
     RenderTexture* bound = nullptr;
     PassState pass;
@@ -75,6 +79,8 @@ Device& D() {
     static Device d;
     return d;
 }
+
+void ReleasePost();
 
 void SetupAttribs() {
     constexpr GLsizei stride = sizeof(Vertex);
@@ -384,6 +390,11 @@ void DeviceStop() {
     if (d.lastFrame) glDeleteSync(static_cast<GLsync>(d.lastFrame));
     d.lastFrame = nullptr;
     ReleaseScreenTarget();
+    ReleasePost();
+    if (d.smoothProgram) glDeleteProgram(d.smoothProgram);
+    if (d.postVao) glDeleteVertexArrays(1, &d.postVao);
+    d.smoothProgram = d.postVao = 0;
+    d.smoothing = false;
     d.programs.Release();
     glDeleteVertexArrays(1, &d.immVao);
     glDeleteBuffers(1, &d.immVbo);
@@ -533,11 +544,110 @@ GLuint ColorBuffer(int samples, int w, int h, GLenum format) {
     return rb;
 }
 
-GLuint ScreenFramebuffer() {
+// What the frame ends in: the window's back buffer or the offscreen screen image.
+GLuint FinalFramebuffer() {
     Device& d = D();
     return d.toWindow ? 0 : d.screenFbo;
 }
+
+void ReleasePost() {
+    Device& d = D();
+    if (d.ready && d.postFbo) {
+        glDeleteFramebuffers(1, &d.postFbo);
+        glDeleteTextures(1, &d.postColor);
+        glDeleteRenderbuffers(1, &d.postDepth);
+    }
+    d.postFbo = d.postColor = d.postDepth = 0;
+    d.postW = d.postH = 0;
+}
+
+// The page-sized image the frame is drawn into before smoothing; made again on a resize.
+bool EnsurePost() {
+    Device& d = D();
+    const int w = std::max(d.toWindow ? d.windowPageW : d.screenW, 1);
+    const int h = std::max(d.toWindow ? d.windowPageH : d.screenH, 1);
+    if (d.postFbo && d.postW == w && d.postH == h) return true;
+    ReleasePost();
+    if (!d.smoothProgram) {
+        d.smoothProgram = LinkEdgeSmoothing();
+        if (!d.smoothProgram) {
+            d.smoothing = false;
+            return false;
+        }
+        d.texelUniform = glGetUniformLocation(d.smoothProgram, "uTexel");
+        glUseProgram(d.smoothProgram);
+        glUniform1i(glGetUniformLocation(d.smoothProgram, "uFrame"), 0);
+        glGenVertexArrays(1, &d.postVao);
+        d.cache.program = nullptr;
+    }
+    d.postW = w;
+    d.postH = h;
+    glGenTextures(1, &d.postColor);
+    glBindTexture(GL_TEXTURE_2D, d.postColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    d.cache.texture = ~0u;
+    d.postDepth = ColorBuffer(0, w, h, GL_DEPTH24_STENCIL8);
+    glGenFramebuffers(1, &d.postFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.postFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.postColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              d.postDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("The edge-smoothing framebuffer is incomplete: edges are not smoothed");
+        ReleasePost();
+        d.smoothing = false;
+        return false;
+    }
+    return true;
+}
+
+bool Smoothing() {
+    const Device& d = D();
+    return d.smoothing && (d.toWindow || d.screenFbo) && EnsurePost();
+}
+
+// Where the screen's draws go now.
+GLuint ScreenFramebuffer() {
+    return Smoothing() ? D().postFbo : FinalFramebuffer();
+}
 }  // namespace
+
+void SetEdgeSmoothing(bool on) {
+    Device& d = D();
+    d.smoothing = on && d.ready;
+    if (!d.smoothing) ReleasePost();
+    if (d.ready && !d.bound) glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+}
+
+bool EdgeSmoothing() {
+    return Smoothing();
+}
+
+void FinishScreen() {
+    Device& d = D();
+    if (!d.ready || !Smoothing()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, FinalFramebuffer());
+    const int x = d.toWindow ? d.originX : 0, y = d.toWindow ? d.originY : 0;
+    glViewport(x, y, d.postW, d.postH);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(d.smoothProgram);
+    glUniform2f(d.texelUniform, 1.0f / float(d.postW), 1.0f / float(d.postH));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.postColor);
+    glBindVertexArray(d.postVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    InvalidateState();
+    // Reads of the screen until the next frame see the smoothed image.
+    d.bound = nullptr;
+}
 
 bool CreateScreenTarget(int width, int height, int samples) {
     Device& d = D();
@@ -659,7 +769,7 @@ namespace {
 // Page pixels to the bound framebuffer's: the window's page sits off its corner.
 Vec2 Origin() {
     const Device& d = D();
-    if (d.bound || !d.toWindow) return Vec2(0);
+    if (d.bound || !d.toWindow || Smoothing()) return Vec2(0);
     return {float(d.originX), float(d.originY)};
 }
 }  // namespace
@@ -704,6 +814,14 @@ std::vector<uint8_t> ReadBound(int x, int y, int w, int h) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
         glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
         glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+        return out;
+    }
+    if (!d.bound && Smoothing()) {
+        // The finished frame, smoothed, is in the final framebuffer.
+        const int ox = d.toWindow ? d.originX : 0, oy = d.toWindow ? d.originY : 0;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
+        glReadPixels(x + ox, y + oy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.postFbo);
         return out;
     }
     const Vec2 o = Origin();

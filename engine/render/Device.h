@@ -76,6 +76,11 @@ void DrawScreenToWindow(bool window, int originX = 0, int originY = 0, int width
                         int height = 0);
 // Clears the whole bound framebuffer, outside any page rectangle (the letterbox bars).
 void ClearAll(const Color& c);
+// Edge smoothing of the screen: while on, the screen's draws go to a page-sized image that
+// FinishScreen smooths onto the screen at the end of a frame.
+void SetEdgeSmoothing(bool on);
+bool EdgeSmoothing();
+void FinishScreen();
 // Ends a frame: waits until the frame before it has been drawn, so at most one frame is
 // queued (the software rasteriser would otherwise queue them, and their memory, without end).
 void ThrottleFrames();

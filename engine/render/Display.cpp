@@ -277,8 +277,12 @@ bool Display::Open(const DisplayOptions& options) {
         StopEgl();
         gl = false;
     }
+    bool smooth = false;
     if (gl && s.samples == DisplayOptions::kAutoSamples) {
-        s.samples = SoftwareRenderer() ? 0 : kGpuSamples;
+        // Samples cost a software rasteriser nine times the frame; a smoothing pass over the
+        // finished frame costs it a fraction.
+        smooth = SoftwareRenderer();
+        s.samples = smooth ? 0 : kGpuSamples;
         // The window's samples belong to its pixel format: made again to have them.
         if (s.window && s.samples > 1) {
             detail::DeviceStop();
@@ -307,6 +311,7 @@ bool Display::Open(const DisplayOptions& options) {
     }
     s.null = !gl;
     if (gl) {
+        detail::SetEdgeSmoothing(smooth);
         KeepFreedHeap();
         const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -323,8 +328,9 @@ bool Display::Open(const DisplayOptions& options) {
     Screen::SetSize(s.width, s.height);
     AttachToWorld();
     if (gl)
-        Log::InfoF("Display: {}x{} page in a {}x{} {}, {} samples, {}", s.width, s.height,
-                   s.windowW, s.windowH, s.window ? "window" : "image", Samples(), s.rendererName);
+        Log::InfoF("Display: {}x{} page in a {}x{} {}, {} samples{}, {}", s.width, s.height,
+                   s.windowW, s.windowH, s.window ? "window" : "image", Samples(),
+                   detail::EdgeSmoothing() ? " and smoothed edges" : "", s.rendererName);
     return true;
 }
 
@@ -415,6 +421,11 @@ int Display::Samples() {
     return detail::ScreenSamples();
 }
 
+bool Display::EdgesSmoothed() {
+    const DisplayState& s = S();
+    return s.open && !s.null && detail::EdgeSmoothing();
+}
+
 void Display::Resize(int width, int height) {
     DisplayState& s = S();
     if (width <= 0 || height <= 0) return;
@@ -439,6 +450,7 @@ void Display::RenderFrame() {
         detail::ClearAll(s.letterbox);
     }
     RenderSystem::RenderAll();
+    detail::FinishScreen();
     // The software rasteriser queues frames without bound: keep at most one in flight.
     if (s.open && !s.null) detail::ThrottleFrames();
 }
@@ -461,6 +473,7 @@ Image Display::ReadPixels() {
             detail::CreateScreenTarget(s.width, s.height, s.samples);
         detail::DrawScreenToWindow(false);
         RenderSystem::RenderAll();
+        detail::FinishScreen();
     }
     detail::BindTarget(nullptr);
     const std::vector<uint8_t> px = detail::ReadBound(0, 0, s.width, s.height);

@@ -58,6 +58,9 @@ public:
     static Vec2 WindowToScreen(Vec2 window);
     // Samples per pixel of the screen in use (0: not multisampled).
     static int Samples();
+    // Edges are smoothed by a pass over the finished frame (the automatic choice on a
+    // software rasteriser, where samples cost too much).
+    static bool EdgesSmoothed();
     // Renders all enabled cameras by depth into the screen image. The render hook calls it;
     // call it directly when no World is ticking.
     static void RenderFrame();

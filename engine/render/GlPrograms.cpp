@@ -265,7 +265,74 @@ GLuint Link(const ProgramKey& k) {
     return p;
 }
 
+// Luma-guided smoothing along the edge's direction (the well-known FXAA approach): flat
+// areas and text interiors come out unchanged, stair-stepped edges are blended along.
+constexpr const char* kSmoothVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSmoothFragment = R"(
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+in vec2 vUv;
+out vec4 oColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 nw = texture(uFrame, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
+    vec3 ne = texture(uFrame, vUv + vec2(1.0, -1.0) * uTexel).rgb;
+    vec3 sw = texture(uFrame, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
+    vec3 se = texture(uFrame, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    vec4 m = texture(uFrame, vUv);
+    float lNw = Luma(nw), lNe = Luma(ne), lSw = Luma(sw), lSe = Luma(se), lM = Luma(m.rgb);
+    float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
+    float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
+    // Low contrast: nothing to smooth.
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
+        oColor = m;
+        return;
+    }
+    vec2 dir = vec2(-((lNw + lNe) - (lSw + lSe)), (lNw + lSw) - (lNe + lSe));
+    float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uFrame, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(uFrame, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb +
+                               texture(uFrame, vUv + dir * 0.5).rgb);
+    float lB = Luma(b);
+    oColor = vec4((lB < lMin || lB > lMax) ? a : b, m.a);
+}
+)";
+
 }  // namespace
+
+unsigned LinkEdgeSmoothing() {
+    const std::string header = "#version 330 core\n";
+    const GLuint vs = Compile(GL_VERTEX_SHADER, header, kSmoothVertex);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kSmoothFragment);
+    GLuint p = 0;
+    if (vs && fs) {
+        p = glCreateProgram();
+        glAttachShader(p, vs);
+        glAttachShader(p, fs);
+        glLinkProgram(p);
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            Log::Error("The edge-smoothing program did not link");
+            glDeleteProgram(p);
+            p = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return p;
+}
 
 uint32_t ProgramCache::Index(const ProgramKey& k) {
     uint32_t i = uint32_t(k.model);

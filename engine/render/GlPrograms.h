@@ -52,6 +52,10 @@ void ReleaseSkin(unsigned& buffer);
 // The mesh's current bone palette (identity bones when it has none).
 void SetBones(const GlProgram& program, const Mesh& mesh);
 
+// The edge-smoothing pass over a finished frame: one triangle over the target, sampling
+// `uFrame` (unit 0) with `uTexel` = 1 / its size. 0 when the driver refuses it (logged).
+unsigned LinkEdgeSmoothing();
+
 class ProgramCache {
 public:
     // Compiles on first use; null (logged once) when the driver refuses it.

@@ -85,7 +85,7 @@ TEST_F(DisplayRun, ThePageKeepsItsAspectRangeInEveryWindowShape) {
     }
 }
 
-// Pixels part-covered by a tilted white box on black: none without samples.
+// Pixels part-covered by a tilted white box on black: none without smoothing.
 int SoftEdgePixels(const Image& img) {
     int soft = 0;
     for (int y = 0; y < img.height; ++y)
@@ -97,15 +97,20 @@ int SoftEdgePixels(const Image& img) {
 }
 
 TEST_F(DisplayRun, SmoothedEdgesAreResolvedWhenRead) {
-    for (const int samples : {0, 4}) {
+    // Automatic: samples on a GPU, a smoothing pass over the frame on a software rasteriser.
+    for (const int samples : {DisplayOptions::kAutoSamples, 0, 4}) {
         SCOPED_TRACE(samples);
-        ASSERT_TRUE(Open(160, 120, samples));
-        if (samples && Display::Samples() < 2) GTEST_SKIP() << "no multisampling here";
+        ASSERT_TRUE(Open(samples == DisplayOptions::kAutoSamples ? 200 : 160, 120, samples));
+        // The automatic choice also smooths a page resized after opening.
+        if (samples == DisplayOptions::kAutoSamples) Display::Resize(160, 120);
+        if (samples > 0 && Display::Samples() < 2) GTEST_SKIP() << "no multisampling here";
         MakeCamera(Color::Black());
         GameObject* box = MakeBox({0, 0, 0}, {0, 0, 27}, 2);
         w.Tick(1.0f / 60);
         const Image img = Display::ReadPixels();
+        ASSERT_EQ(img.width, 160);
         EXPECT_EQ(img.GetPixel(80, 60).r, 1.0f) << "the box covers the centre";
+        EXPECT_EQ(img.GetPixel(2, 2).r, 0.0f) << "flat background is left alone";
         if (samples)
             EXPECT_GT(SoftEdgePixels(img), 40);
         else
