@@ -306,7 +306,12 @@ void Projector::LayBlob() {
     // What stands in the box on this layer: its lowest point along the projection is the foot.
     const Transform& t = GetTransform();
     const Vec3 origin = t.Position(), down = t.Forward();
-    const Mat4 vp = ViewProjection();
+    // A character shown by a UI camera is scaled up to widget units: its box scales with it
+    // (an orthographic box scaled is the projection of the unscaled view).
+    const Vec3 ls = glm::abs(t.LossyScale());
+    const float s = std::max((ls.x + ls.y + ls.z) / 3.0f, 1e-6f);
+    const Mat4 vp = ProjectionMatrix() * glm::scale(Mat4(1), Vec3(1.0f / s)) *
+                    glm::inverse(glm::translate(Mat4(1), origin) * glm::mat4_cast(t.Rotation()));
     const Vec3 view = cam->GetTransform().Forward();
     float foot = -1, behind = 0;
     std::vector<engine::Bounds> stand;
@@ -326,7 +331,7 @@ void Projector::LayBlob() {
         stand.push_back(b);
     }
     if (foot < 0) return;
-    foot = std::clamp(foot, NearClipPlane, FarClipPlane);
+    foot = std::clamp(foot, NearClipPlane * s, FarClipPlane * s);
     const Vec3 at = origin + down * foot;
     // Behind all of it, seen from the camera, so the character covers its shadow.
     for (const engine::Bounds& b : stand)
@@ -336,12 +341,12 @@ void Projector::LayBlob() {
     const Vec3 right = glm::normalize(glm::cross(cam->GetTransform().Up(), view));
     const Vec3 up = glm::normalize(glm::cross(view, right));
     const float flat = std::max(std::abs(glm::dot(down, view)), 0.3f);
-    const float halfW = OrthographicSize * AspectRatio, halfH = OrthographicSize * flat;
+    const float halfW = OrthographicSize * AspectRatio * s, halfH = OrthographicSize * flat * s;
     Mat4 m(1);
     m[0] = Vec4(right * halfW, 0);
     m[1] = Vec4(up * halfH, 0);
     m[2] = Vec4(view, 0);
-    m[3] = Vec4(at + view * (behind + 1e-3f), 1);
+    m[3] = Vec4(at + view * (behind + 1e-3f * s), 1);
     if (!mBlob) {
         mBlob = engine::Mesh::Create();
         mBlob->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};

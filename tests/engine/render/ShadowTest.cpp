@@ -43,28 +43,37 @@ TEST_F(RenderTest, ACharacterOnALayerItsProjectorIgnoresGetsASoftShadowAtItsFeet
     const struct {
         bool ignoresOwnLayer;
         bool shadowBelow;
-    } cases[] = {{true, true}, {false, false}};
+        float scale;  // of the stage the character stands in, as widget units scale a puppy
+    } cases[] = {{true, true, 1}, {false, false, 1}, {true, true, 50}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ignoresOwnLayer);
-        Camera* cam = MakeCamera({0, 0.5f, -10});
+        SCOPED_TRACE(testing::Message() << c.ignoresOwnLayer << " x" << c.scale);
+        const float k = c.scale;
+        Camera* cam = MakeCamera({0, 0.5f * k, -10 * k});
         cam->Orthographic = true;
-        cam->OrthographicSize = 2;
+        cam->OrthographicSize = 2 * k;
+        cam->FarClipPlane = 20 * k;
         cam->CullingMask = 1u << 5;
+        GameObject* stage = GameObject::Create("Stage");
+        stage->GetTransform().SetLocalScale(Vec3(k));
         GameObject* ground = MakeBox({0, 0, 2}, Color(0, 1, 0, 1), "Unlit/Transparent");
+        ground->GetTransform().SetParent(&stage->GetTransform(), false);
         ground->GetTransform().SetLocalScale({8, 8, 0.1f});
         ground->SetLayer(5);
         GameObject* body = MakeBox({0, 0.5f, 0}, Color::White());
+        body->GetTransform().SetParent(&stage->GetTransform(), false);
         body->SetLayer(5);
         GameObject* pgo = GameObject::Create("Projector", &body->GetTransform());
         pgo->SetLayer(5);
-        pgo->GetTransform().SetPosition({0, 1.5f, 0});
+        pgo->GetTransform().SetLocalPosition({0, 1.0f, 0});
         pgo->GetTransform().SetEulerAngles({90, 0, 0});
         auto* p = pgo->AddComponent<Projector>();
         p->Material = SolidShadow();
         p->OrthographicSize = 0.5f;
         p->IgnoreLayers = c.ignoresOwnLayer ? 1u << 5 : 0;
         const Image img = Frame();
-        auto at = [&](float x, float y) { return At(img, cam->WorldToScreenPoint({x, y, -1})); };
+        auto at = [&](float x, float y) {
+            return At(img, cam->WorldToScreenPoint(Vec3(x, y, -1) * k));
+        };
         const float under = at(0, -0.04f).g, rim = at(0, -0.11f).g, aside = at(0.8f, -0.04f).g;
         EXPECT_NEAR(aside, 1, 0.02f) << "the ground beside";
         if (c.shadowBelow) {
@@ -74,7 +83,7 @@ TEST_F(RenderTest, ACharacterOnALayerItsProjectorIgnoresGetsASoftShadowAtItsFeet
         } else {
             EXPECT_NEAR(under, 1, 0.02f);
         }
-        for (GameObject* g : {&cam->GetGameObject(), ground, body}) Object::DestroyImmediate(g);
+        for (GameObject* g : {&cam->GetGameObject(), stage}) Object::DestroyImmediate(g);
     }
 }
 
