@@ -923,6 +923,27 @@ GameObject* Model::Instantiate(Transform* parent) const {
 
 void ModelInstance::Describe(TypeBuilder<ModelInstance>& t) {
     t.Property("Model", &ModelInstance::SetModelPath);
+    t.Setting("Attach", &ModelInstance::Attach);
+}
+
+void ModelInstance::Awake() {
+    Transform& self = GetTransform();
+    for (const std::string& entry : Attach) {
+        const size_t colon = entry.find(':');
+        const std::string child = entry.substr(0, colon);
+        const std::string node = colon == std::string::npos ? "" : entry.substr(colon + 1);
+        Transform* what = self.Find(child);
+        Transform* to = nullptr;
+        for (const auto& built : mBuilt)
+            if (GameObject* g = built.Get(); g && !to)
+                to = g->Name() == node ? &g->GetTransform() : g->GetTransform().FindDeep(node);
+        if (!what || !to) {
+            Log::WarningF("{}: cannot attach '{}' to the model's '{}'", GetGameObject().Path(),
+                          child, node);
+            continue;
+        }
+        what->SetParent(to, true);
+    }
 }
 
 void ModelInstance::SetModel(std::shared_ptr<Model> model) {

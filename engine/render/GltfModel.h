@@ -96,7 +96,9 @@ private:
 
 // Scene data's way to a model: a "ModelInstance" component with "Model":
 // "Entities/Puppy/Dog" builds the model under its object while the data is built, so a
-// JSON template can wrap a .glb and add its own children and components.
+// JSON template can wrap a .glb and add its own children and components. "Attach":
+// ["Touch_Head:cu_puppy_head"] moves the template's child "Touch_Head" under the model's node
+// "cu_puppy_head" when it wakes, where it stays, so it follows that bone.
 class ModelInstance : public Component {
     ENGINE_COMPONENT(ModelInstance, Component)
 public:
@@ -104,6 +106,10 @@ public:
     void SetModel(std::shared_ptr<Model> model);
     void SetModelPath(AssetPath path);
     static void Describe(TypeBuilder<ModelInstance>& t);
+
+    std::vector<std::string> Attach;
+
+    void Awake() override;
 
 private:
     std::shared_ptr<Model> mModel;

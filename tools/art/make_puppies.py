@@ -355,30 +355,33 @@ def puppy(b):
     return template(root), d, tail_rest
 
 
-def touch_zones(o, at=(0.0, 0.0, 0.0), out=None):
-    """The touch zones of a primitive puppy with their world positions; their parts above
-    them carry no turn or scale."""
+def touch_zones(o, at=(0.0, 0.0, 0.0), out=None, bone=None):
+    """The touch zones of a primitive puppy with their world positions and the bone they sit
+    on; their parts above them carry no turn or scale."""
     out = [] if out is None else out
     p = [a + b for a, b in zip(at, o["transform"]["position"])]
     for c in o.get("children", []):
         if c["name"].startswith(TOUCH_PREFIX):
-            out.append((c, [a + b for a, b in zip(p, c["transform"]["position"])]))
+            out.append((c, [a + b for a, b in zip(p, c["transform"]["position"])], bone))
         elif c["name"].startswith("cu_puppy_"):
             t = c["transform"]
             if t["rotation"] == vec((0, 0, 0)) and t["scale"] == vec((1, 1, 1)):
-                touch_zones(c, p, out)
+                touch_zones(c, p, out, c["name"])
     return out
 
 
 def model_prefab(b, layout):
     """The puppy the game loads: the skinned model (made by blender/puppies.py from the same
-    layout) with the clip player, the clip-name tags and the touch zones around it."""
+    layout) with the clip player, the clip-name tags and the touch zones around it, each
+    moved onto its bone so it follows the head or the back."""
     root = layout["objects"][0]
-    zones = [obj(z["name"], at, comps=z["components"]) for z, at in touch_zones(root)]
+    found = touch_zones(root)
+    zones = [obj(z["name"], at, comps=z["components"]) for z, at, _ in found]
+    attach = ["%s:%s" % (z["name"], bone) for z, _, bone in found if bone]
     # the clip player first: the model fills the one it finds
     return template(obj(b["name"], comps=[
         {"type": "Animation", "settings": {"PlayAutomatically": True}},
-        {"type": "ModelInstance", "settings": {"Model": MODEL_DIR + b["name"]}},
+        {"type": "ModelInstance", "settings": {"Model": MODEL_DIR + b["name"], "Attach": attach}},
         {"type": "AniTags", "settings": ANITAGS},
     ], children=zones))
 

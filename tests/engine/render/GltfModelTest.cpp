@@ -109,6 +109,35 @@ TEST_F(ModelFiles, LoadsByPathAndThroughTemplateData) {
     EXPECT_NE(a->Bones()[1].Get(), b->Bones()[1].Get());
 }
 
+TEST_F(ModelFiles, AttachedChildrenFollowTheirNodeAndSurviveAClone) {
+    Write("Models/Stick.glb", StickBytes());
+    WriteText("Models/Zoned.json", R"({"objects": [{"name": "Zoned",
+        "components": [{"type": "ModelInstance", "settings": {"Model": "Models/Stick",
+            "Attach": ["Zone:Upper", "Nowhere:Upper", "Zone2:NoSuchNode"]}}],
+        "children": [{"name": "Zone", "transform": {"position": [0, 1, 0]}}, {"name": "Zone2"}]}]})");
+    LogCapture log;
+    GameObject* g = Instantiate("Models/Zoned");
+    ASSERT_NE(g, nullptr);
+    Transform& t = g->GetTransform();
+    Transform* zone = t.Find("Rig/Lower/Upper/Zone");
+    ASSERT_NE(zone, nullptr) << "moved onto its node";
+    EXPECT_NEAR(zone->Position().y, 1, 1e-5) << "where it was";
+    EXPECT_NE(t.Find("Zone2"), nullptr) << "left in place when the node is missing";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot attach 'Nowhere'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot attach 'Zone2'"));
+    // The node moves: the zone goes with it.
+    Transform* upper = t.Find("Rig/Lower/Upper");
+    const Vec3 before = zone->Position();
+    upper->SetLocalPosition(upper->LocalPosition() + Vec3(0.5f, 0, 0));
+    EXPECT_NEAR(zone->Position().x, before.x + 0.5f, 1e-5);
+    // A clone has its own zone on its own node.
+    GameObject* copy = Instantiate(*g);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetTransform().Find("Rig/Lower/Upper/Zone"), nullptr);
+    EXPECT_EQ(copy->GetTransform().ChildCount(), t.ChildCount());
+    EXPECT_EQ(copy->GetTransform().Find("Rig/Lower/Upper")->ChildCount(), upper->ChildCount());
+}
+
 TEST_F(ModelFiles, AFaultyModelLoadsNothingAndNamesTheFile) {
     auto bytes = StickBytes();
     bytes.resize(bytes.size() / 2);
