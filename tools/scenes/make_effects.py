@@ -227,6 +227,88 @@ def scene_fluid():
     write(os.path.join(SCENES, "EffectsFluid.json"), {"objects": [root]})
 
 
+def box_collider_mesh(convex=True):
+    # The unit box primitive's corners, as a convex hull for the physics.
+    v = [[x, y, z] for x in (-0.5, 0.5) for y in (-0.5, 0.5) for z in (-0.5, 0.5)]
+    tris = [0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+            2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3]
+    return comp("MeshCollider", Convex=convex, Vertices=v, Triangles=tris)
+
+
+def cylinder_collider_mesh(sides=24):
+    # The cylinder primitive (1 wide, 2 tall) as a ring of points above and below.
+    v, tris = [], []
+    for i in range(sides):
+        a = 2 * math.pi * i / sides
+        v.append([round(0.5 * math.cos(a), 5), -1, round(0.5 * math.sin(a), 5)])
+        v.append([round(0.5 * math.cos(a), 5), 1, round(0.5 * math.sin(a), 5)])
+    for i in range(sides):
+        j = (i + 1) % sides
+        tris += [2 * i, 2 * i + 1, 2 * j + 1, 2 * i, 2 * j + 1, 2 * j]
+    for i in range(1, sides - 1):
+        tris += [0, 2 * i, 2 * (i + 1), 1, 2 * (i + 1) + 1, 2 * i + 1]
+    return comp("MeshCollider", Convex=True, Vertices=v, Triangles=tris)
+
+
+def cut_textures():
+    # Cheese with soft holes, inside and out, so a cut face looks like the rest.
+    holes = []
+    spots = [(10, 12, 5), (40, 8, 4), (54, 30, 6), (22, 38, 7), (46, 52, 4), (8, 54, 3),
+             (30, 20, 3), (58, 58, 3)]
+    for x, y, r in spots:
+        holes.append({"type": "circle", "center": [x, y], "radius": r, "color": "#f0b43cff",
+                      "softness": 3})
+        holes.append({"type": "circle", "center": [x - r * 0.3, y - r * 0.3], "radius": r * 0.5,
+                      "color": "#e49a2aff", "softness": 3})
+    write(os.path.join(TEXTURES, "EffectsCheese.json"),
+          {"width": 64, "height": 64, "fill": "#ffd65cff", "shapes": holes})
+    grain = [{"type": "rect", "rect": [0, i * 8, 128, 3], "color": "#c98a55ff", "softness": 4}
+             for i in range(8)]
+    write(os.path.join(TEXTURES, "EffectsBoard.json"),
+          {"width": 128, "height": 64, "fill": "#e6ad74ff", "shapes": grain})
+
+
+def cheese(name, mesh, collider, pos, scale, rot=(0, 0, 0)):
+    return obj(name, pos, rot, scale,
+               [comp("MeshFilter", Mesh="Primitive/" + mesh),
+                comp("MeshRenderer", Shader="Mobile/Diffuse", Texture="Textures/EffectsCheese"),
+                collider,
+                comp("Rigidbody", Mass=1, Drag=1.5, AngularDrag=2),
+                comp("CuttingTool", CutForce=40, DiscardMinMass=0.04, DiscardDelay=1.5,
+                     DiscardForceDir=[0, 3, 0], DiscardForceScale=40)])
+
+
+def scene_cut():
+    board = obj("Board", (0, 0.08, 0), None, (4.2, 0.16, 2.6),
+                [comp("MeshFilter", Mesh="Primitive/Box"),
+                 comp("MeshRenderer", Shader="Mobile/Diffuse", Texture="Textures/EffectsBoard"),
+                 comp("BoxCollider")])
+    table = obj("Table", (0, -0.25, 0), None, (9, 0.5, 6),
+                [comp("MeshFilter", Mesh="Primitive/Box"),
+                 comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#f6c89a"),
+                 comp("BoxCollider")])
+    cloth = shape("Cloth", "Box", "#ff9e8a", (3.4, 0.02, 1.6), (1.6, 0.04, 1.6), (0, 20, 0))
+    cam = camera((0, 4.6, -4.4), (48, 0, 0), extra=[
+        comp("UICamera", EventType="World"),
+        comp("QvScratch", ScratchWith=0.03, ForwardLength=0.03,
+             TopColor="#ffffffb0", BottomColor="#ffffffb0", MidColor="#fff6e6")])
+    root = obj("Cut Root", children=[
+        cam, sun((55, -20, 0)),
+        shape("Wall", "Quad", "#ffd9a8", (0, 2, 4), (20, 10, 1), shader="Unlit/Color"),
+        table, cloth, board,
+        cheese("Cheese Block", "Box", box_collider_mesh(), (-0.8, 0.58, 0.1), (1.7, 0.84, 1.1),
+               (0, -12, 0)),
+        cheese("Cheese Wheel", "Cylinder", cylinder_collider_mesh(), (1.15, 0.44, -0.1),
+               (1.25, 0.28, 1.25)),
+        label("Title", "Swipe to cut the cheese  划一下切奶酪", (0, 1.62, 1.9), 0.055),
+        label("Count", "Cuts: 0  切了: 0", (0, -1.15, -1.9), 0.045),
+        obj("Knife", comps=[comp("KnifeSwipe", Label="Cut Root/Count")]),
+    ])
+    root["children"][-3]["transform"]["rotation"] = [30, 0, 0]
+    root["children"][-2]["transform"]["rotation"] = [48, 0, 0]
+    write(os.path.join(SCENES, "EffectsCut.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
@@ -234,3 +316,5 @@ if __name__ == "__main__":
     sprite_textures()
     scene_sprite()
     scene_scratch()
+    cut_textures()
+    scene_cut()

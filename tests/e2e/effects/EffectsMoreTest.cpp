@@ -1,0 +1,141 @@
+// The cutting, jelly and camera-rig demo scenes, played headless: each under a short scripted
+// touch that must drive its component, and under random touches (one test per seed), with
+// no logged exception.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <tuple>
+
+#include "effects/components/CuttingTool.h"
+#include "effects/components/KnifeSwipe.h"
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/TestHost.h"
+#include "engine/render/Render.h"
+
+using namespace engine;
+
+namespace {
+
+HostOptions Options(unsigned seed, int width = 1280, int height = 720) {
+    HostOptions o;
+    o.dataDir = PUPPY_TEST_BIN_DIR "/../test-data/effects-more-e2e";
+    o.seed = seed;
+    o.width = width;
+    o.height = height;
+    return o;
+}
+
+int Exceptions(const LogCapture& log) {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.text.find("Exception in") != std::string::npos;
+    return n;
+}
+
+int CountOf(const char* type) {
+    int n = 0;
+    GameObject::ForEachObject([&](GameObject& g) {
+        n += g.ActiveInHierarchy() && g.GetComponent(type) != nullptr;
+        return true;
+    });
+    return n;
+}
+
+struct Demo {
+    const char* scene;
+    const char* script;
+    std::function<void(TestHost&)> check;
+};
+
+const Demo kDemos[] = {
+    {"EffectsCut", "drag 470,250 430,560 0.3\nwait 0.6\ndrag 820,260 820,560 0.3\nwait 0.5",
+     [](TestHost& host) {
+         auto* knife = host.Find("Cut Root/Knife")->GetComponent<effects::KnifeSwipe>();
+         ASSERT_NE(knife, nullptr);
+         EXPECT_EQ(knife->Cuts, 2);
+         EXPECT_EQ(CountOf("CuttingTool"), 4);
+         // A swipe beside the board cuts nothing.
+         host.RunScriptText("drag 60,650 300,690 0.3\nwait 0.3");
+         EXPECT_EQ(knife->Cuts, 2);
+         // The halves rest on the board, none fell through it.
+         GameObject::ForEachObject([](GameObject& g) {
+             if (!g.GetComponent("CuttingTool")) return true;
+             const auto& mesh = g.GetComponent<MeshFilter>()->Mesh();
+             EXPECT_GT(g.GetTransform().TransformPoint(mesh->Bounds().center).y, 0.16f) << g.Path();
+             return true;
+         });
+     }},
+};
+
+void PrintTo(const Demo& d, std::ostream* os) {
+    *os << d.scene;
+}
+
+class ScriptedDemo : public ::testing::TestWithParam<Demo> {};
+
+TEST_P(ScriptedDemo, ScriptedTouchDrivesTheComponent) {
+    LogCapture log;
+    TestHost host(Options(3), GetParam().scene);
+    ASSERT_TRUE(host.Ok()) << host.Error();
+    host.Frames(3);
+    const auto result = host.RunScriptText(GetParam().script);
+    EXPECT_TRUE(result.Ok()) << result.message;
+    GetParam().check(host);
+    EXPECT_EQ(Exceptions(log), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ScriptedDemo, ::testing::ValuesIn(kDemos),
+                         [](const auto& p) { return std::string(p.param.scene); });
+
+// Presses, moves and releases of up to three fingers (some off the screen), with a frame
+// every few events. 10,000 events over the three seeds unless PUPPY_MONKEY_EVENTS says.
+constexpr unsigned kSeeds[] = {1, 2, 3};
+
+class RandomTouches : public ::testing::TestWithParam<std::tuple<const char*, unsigned>> {};
+
+TEST_P(RandomTouches, NoException) {
+    const auto& [scene, seed] = GetParam();
+    setenv("PUPPY_NO_DRAWING", "1", 1);
+    const char* env = std::getenv("PUPPY_MONKEY_EVENTS");
+    const int total = env ? std::atoi(env) : 10000;
+    const int events = (total + int(std::size(kSeeds)) - 1) / int(std::size(kSeeds));
+    LogCapture log;
+    TestHost host(Options(seed, 480, 270), scene);
+    ASSERT_TRUE(host.Ok()) << host.Error();
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> x(-20, 500), y(-20, 290);
+    std::uniform_int_distribution<int> finger(0, 2), action(0, 9), pause(6, 20);
+    bool down[3] = {false, false, false};
+    for (int event = 0; event < events;) {
+        const int f = finger(rng);
+        const int a = action(rng);
+        const Vec2 at(x(rng), y(rng));
+        if (a == 0 || !down[f]) {
+            Input::QueuePointer(f, PointerAction::Down, at);
+            down[f] = true;
+        } else if (a == 1) {
+            Input::QueuePointer(f, PointerAction::Up, at);
+            down[f] = false;
+        } else {
+            Input::QueuePointer(f, PointerAction::Move, at);
+        }
+        if (++event % pause(rng) == 0) host.Frames(1);
+    }
+    Input::QueueReleaseAll();
+    host.Frames(30);
+    EXPECT_EQ(Exceptions(log), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RandomTouches,
+                         ::testing::Combine(::testing::Values("EffectsCut"),
+                                            ::testing::ValuesIn(kSeeds)),
+                         [](const auto& p) {
+                             return std::string(std::get<0>(p.param)) + "_" +
+                                    std::to_string(std::get<1>(p.param));
+                         });
+
+}  // namespace
