@@ -309,6 +309,81 @@ def scene_cut():
     write(os.path.join(SCENES, "EffectsCut.json"), {"objects": [root]})
 
 
+def jelly_rig(pos, scale):
+    # The jelly's own rig: a main point and points over the dome, none below the plate.
+    points = [obj("MainPoint"), obj("Point", (0, 0.5, 0))]
+    for i in range(4):
+        a = math.radians(45 + 90 * i)
+        points.append(obj("Point", (round(0.35 * math.cos(a), 4), 0.35,
+                                    round(0.35 * math.sin(a), 4))))
+    for i in range(6):
+        a = math.radians(60 * i)
+        points.append(obj("Point", (round(0.5 * math.cos(a), 4), 0.05,
+                                    round(0.5 * math.sin(a), 4))))
+    return obj("Jelly_ReferencePoints", pos, None, scale, children=points)
+
+
+def toy(name, mesh, color, pos, scale, collider, mass):
+    return obj(name, pos, None, scale,
+               [comp("MeshFilter", Mesh="Primitive/" + mesh),
+                comp("MeshRenderer", Shader="Mobile/Diffuse", Color=color), collider,
+                comp("Rigidbody", Mass=mass, Drag=0.3, AngularDrag=0.5),
+                comp("QvDragRigidBody", Spring=6, Drag=8, AngularDrag=4, IsOpenAntiShake=True,
+                     OpenAngularLimit=True)])
+
+
+def scene_jelly():
+    jpos, jscale = (0, 0.72, 0.2), (1.7, 1.3, 1.7)
+    cherry = obj("SubGameObject", (0, 0.56, 0), None, (0.2, 0.26, 0.2),
+                 [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                  comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#e8304a")],
+                 children=[shape("Stem", "Cylinder", "#6aa84f", (0.1, 0.75, 0), (0.12, 0.4, 0.12),
+                                 (0, 0, -20))])
+    jelly = obj("Jelly", jpos, None, jscale,
+                [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                 comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#ff86b0"),
+                 comp("SphereCollider", IsTrigger=True),
+                 comp("JellyObject", ReferencePointRoot="Jelly Root/Jelly_ReferencePoints",
+                      IsKinematic=True, Mass=0.05, Drag=1, JSpring=12, JDamper=0.05,
+                      ReferencePointRadius=0.14),
+                 comp("JellyPoke", Force=6, Label="Jelly Root/Count")],
+                children=[cherry])
+    rims = []
+    for name, pos, size in [("Rim Back", (0, 0.12, 2.6), (8.4, 0.24, 0.2)),
+                            ("Rim Front", (0, 0.12, -2.6), (8.4, 0.24, 0.2)),
+                            ("Rim Left", (-4.1, 0.12, 0), (0.2, 0.24, 5.4)),
+                            ("Rim Right", (4.1, 0.12, 0), (0.2, 0.24, 5.4))]:
+        rims.append(shape(name, "Box", "#f2b27c", pos, size, extra=[comp("BoxCollider")]))
+    cam = camera((0, 3.6, -6.2), (27, 0, 0), extra=[comp("UICamera", EventType="World")])
+    fill = obj("Fill Light", rot=(12, 60, 0),
+               comps=[comp("Light", Type="Directional", Intensity=0.45, Color="#ffe2c8")])
+    root = obj("Jelly Root", children=[
+        cam, sun((50, -25, 0)), fill,
+        shape("Wall", "Quad", "#ffd9a8", (0, 2, 4), (24, 12, 1), shader="Unlit/Color"),
+        obj("Table", (0, -0.25, 0), None, (8.4, 0.5, 5.4),
+            [comp("MeshFilter", Mesh="Primitive/Box"),
+             comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#f6c89a"),
+             comp("BoxCollider")]),
+        *rims,
+        obj("Plate", (0, 0.03, 0.2), None, (2.9, 0.03, 2.9),
+            [comp("MeshFilter", Mesh="Primitive/Cylinder"),
+             comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#fff6e6"),
+             comp("BoxCollider", Size=[0.95, 2, 0.95])]),
+        jelly_rig(jpos, jscale), jelly,
+        toy("Ball", "Sphere", "#ffb347", (-2.4, 0.4, -0.6), (0.7, 0.7, 0.7),
+            comp("SphereCollider"), 0.5),
+        toy("Block", "Box", "#5bb8f0", (2.4, 0.3, -0.4), (0.6, 0.6, 0.6),
+            comp("BoxCollider"), 0.4),
+        toy("Star Ball", "Sphere", "#a5e07a", (2.2, 0.3, 1.3), (0.5, 0.5, 0.5),
+            comp("SphereCollider"), 0.3),
+        label("Title", "Poke the jelly, drag the toys  戳戳果冻，拖拖玩具", (0, 2.7, 1.5), 0.055),
+        label("Count", "Pokes: 0  戳了: 0", (0, -0.55, -2.4), 0.045),
+    ])
+    root["children"][-2]["transform"]["rotation"] = [27, 0, 0]
+    root["children"][-1]["transform"]["rotation"] = [27, 0, 0]
+    write(os.path.join(SCENES, "EffectsJelly.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
@@ -318,3 +393,4 @@ if __name__ == "__main__":
     scene_scratch()
     cut_textures()
     scene_cut()
+    scene_jelly()

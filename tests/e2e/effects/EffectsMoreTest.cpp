@@ -3,6 +3,7 @@
 // no logged exception.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -10,6 +11,7 @@
 #include <tuple>
 
 #include "effects/components/CuttingTool.h"
+#include "effects/components/JellyPoke.h"
 #include "effects/components/KnifeSwipe.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
@@ -68,6 +70,27 @@ const Demo kDemos[] = {
              EXPECT_GT(g.GetTransform().TransformPoint(mesh->Bounds().center).y, 0.16f) << g.Path();
              return true;
          });
+     }},
+    {"EffectsJelly", "tap 640 330\nframes 6",
+     [](TestHost& host) {
+         auto* jelly = host.Find("Jelly Root/Jelly");
+         ASSERT_NE(jelly, nullptr);
+         EXPECT_EQ(jelly->GetComponent<effects::JellyPoke>()->Pokes, 1);
+         // The poke shook the points, and the mesh moved with them.
+         auto* body = jelly->GetComponent<effects::JellyObject>();
+         float drift = 0, bend = 0;
+         for (const auto& p : body->ReferencePoints())
+             drift = std::max(drift, glm::length(p.OffsetPerFrame));
+         for (size_t v = 0; v < body->InitialVertices().size(); ++v)
+             bend = std::max(
+                 bend, glm::distance(body->JellyMesh()->vertices[v], body->InitialVertices()[v]));
+         EXPECT_GT(drift, 0.01f);
+         EXPECT_GT(bend, 0.005f);
+         // The ball follows a finger across the table.
+         auto* ball = host.Find("Jelly Root/Ball");
+         const float x0 = ball->GetTransform().Position().x;
+         host.RunScriptText("drag 330,420 480,400 0.6\nwait 0.2");
+         EXPECT_GT(ball->GetTransform().Position().x, x0 + 0.8f);
      }},
 };
 
@@ -128,10 +151,20 @@ TEST_P(RandomTouches, NoException) {
     Input::QueueReleaseAll();
     host.Frames(30);
     EXPECT_EQ(Exceptions(log), 0);
+    // No body was flung off to nowhere.
+    GameObject::ForEachObject([](GameObject& g) {
+        if (g.GetComponent<Rigidbody>()) {
+            const Vec3 p = g.GetTransform().Position();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+                        glm::length(p) < 1e4f)
+                << g.Path();
+        }
+        return true;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RandomTouches,
-                         ::testing::Combine(::testing::Values("EffectsCut"),
+                         ::testing::Combine(::testing::Values("EffectsCut", "EffectsJelly"),
                                             ::testing::ValuesIn(kSeeds)),
                          [](const auto& p) {
                              return std::string(std::get<0>(p.param)) + "_" +
