@@ -384,6 +384,57 @@ def scene_jelly():
     write(os.path.join(SCENES, "EffectsJelly.json"), {"objects": [root]})
 
 
+def scene_camera():
+    import random
+    rng = random.Random(19)
+    things = []
+    for i in range(240):
+        x, z = rng.uniform(-48, 48), rng.uniform(-45, 48)
+        if abs(x) < 4 and abs(z) < 4:
+            continue
+        kind = rng.random()
+        if kind < 0.45:
+            h = rng.uniform(1.2, 2.0)
+            things.append(shape("Trunk %d" % i, "Cylinder", "#b67b4f", (x, h / 2, z),
+                                (0.35, h / 2, 0.35)))
+            things.append(shape("Crown %d" % i, "Sphere", rng.choice(["#7ccf6b", "#8fdc74", "#6cc27a"]),
+                                (x, h + 0.8, z), (2.0, 1.8, 2.0)))
+        elif kind < 0.8:
+            c = rng.choice(["#ff8fa3", "#ffd166", "#ff9f5a", "#f6a6ff", "#ffffff"])
+            things.append(shape("Flower %d" % i, "Sphere", c, (x, 0.35, z), (0.6, 0.6, 0.6)))
+            things.append(shape("Leaf %d" % i, "Sphere", "#7ccf6b", (x, 0.1, z), (0.9, 0.2, 0.9)))
+        else:
+            c = rng.choice(["#ffb347", "#5bb8f0", "#ff7a59", "#c58cf0"])
+            yaw = rng.uniform(0, 90)
+            things.append(shape("House %d" % i, "Box", "#fff1dc", (x, 1.0, z), (2.4, 2.0, 2.4),
+                                (0, yaw, 0)))
+            things.append(shape("Roof %d" % i, "Cone", c, (x, 2.6, z), (3.2, 1.4, 3.2), (0, yaw, 0)))
+    ponds = [shape("Pond %d" % i, "Cylinder", "#6fcdf2", p, (9, 0.02, 6))
+             for i, p in enumerate([(14, 0.02, 10), (-20, 0.02, -18), (30, 0.02, -30)])]
+    paths = [shape("Path %d" % i, "Box", "#f3d9a4", (0, 0.01, z), (120, 0.02, 2.2))
+             for i, z in enumerate([-12, 22])]
+    cam = camera((0, 18, -15), (50, 0, 0), bg="#bfe6ff", fov=40, extra=[
+        comp("MoveZoomScreen", Player="Camera Root/Anchor",
+             MoveAbleBottomLeft="Camera Root/Region Low BL", MoveAbleTopRight="Camera Root/Region Low TR",
+             MoveAbleBottomLeftWhenZoomToMaxY="Camera Root/Region High BL",
+             MoveAbleTopRightWhenZoomToMaxY="Camera Root/Region High TR",
+             MoveAbleBufferDistance=8, ZoomMinY=8, ZoomMaxY=30)])
+    cam["children"] = [
+        shape("Title Plate", "Quad", CREAM, (0, 1.42, 5.02), (3.9, 0.22, 1), shader="Unlit/Color"),
+        label("Title", "Drag to look around, pinch or wheel to zoom  拖动看看，捏合或滚轮缩放",
+              (0, 1.42, 5), 0.026),
+    ]
+    root = obj("Camera Root", children=[
+        cam, sun((55, -30, 0)),
+        shape("Meadow", "Plane", "#a8dc7e", (0, 0, 0), (16, 1, 16)),
+        *paths, *ponds, *things,
+        obj("Anchor", (0, 0, 0)),
+        obj("Region Low BL", (-60, -1, -62)), obj("Region Low TR", (60, 1, 60)),
+        obj("Region High BL", (-75, -1, -80)), obj("Region High TR", (75, 1, 40)),
+    ])
+    write(os.path.join(SCENES, "EffectsCamera.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
@@ -394,3 +445,4 @@ if __name__ == "__main__":
     cut_textures()
     scene_cut()
     scene_jelly()
+    scene_camera()

@@ -13,6 +13,7 @@
 #include "effects/components/CuttingTool.h"
 #include "effects/components/JellyPoke.h"
 #include "effects/components/KnifeSwipe.h"
+#include "effects/components/MoveZoomScreen.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -92,6 +93,24 @@ const Demo kDemos[] = {
          host.RunScriptText("drag 330,420 480,400 0.6\nwait 0.2");
          EXPECT_GT(ball->GetTransform().Position().x, x0 + 0.8f);
      }},
+    {"EffectsCamera", "drag 640,500 420,300 0.6\nwait 0.4",
+     [](TestHost& host) {
+         auto* cam = host.Find("Camera Root/Main Camera");
+         const Vec3 panned = cam->GetTransform().Position();
+         // Dragged up and left: the meadow followed the finger, the height stayed.
+         EXPECT_GT(panned.x, 2);
+         EXPECT_LT(panned.z, -17);
+         EXPECT_NEAR(panned.y, 18, 1e-3f);
+         // The wheel as a pinch: towards the player raises the camera, to its limit.
+         for (int i = 0; i < 40; ++i) {
+             Input::QueueMouseWheel(Vec2(0, -1));
+             host.Frames(1);
+         }
+         EXPECT_NEAR(cam->GetTransform().Position().y, 30, 1e-3f);
+         Input::QueueMouseWheel(Vec2(0, 3));
+         host.Frames(2);
+         EXPECT_NEAR(cam->GetTransform().Position().y, 24, 1e-3f);
+     }},
 };
 
 void PrintTo(const Demo& d, std::ostream* os) {
@@ -114,8 +133,8 @@ TEST_P(ScriptedDemo, ScriptedTouchDrivesTheComponent) {
 INSTANTIATE_TEST_SUITE_P(Scenes, ScriptedDemo, ::testing::ValuesIn(kDemos),
                          [](const auto& p) { return std::string(p.param.scene); });
 
-// Presses, moves and releases of up to three fingers (some off the screen), with a frame
-// every few events. 10,000 events over the three seeds unless PUPPY_MONKEY_EVENTS says.
+// Presses, moves and releases of up to three fingers (some off the screen) and wheel turns, with a
+// frame every few events. 10,000 events over the three seeds unless PUPPY_MONKEY_EVENTS says.
 constexpr unsigned kSeeds[] = {1, 2, 3};
 
 class RandomTouches : public ::testing::TestWithParam<std::tuple<const char*, unsigned>> {};
@@ -143,6 +162,8 @@ TEST_P(RandomTouches, NoException) {
         } else if (a == 1) {
             Input::QueuePointer(f, PointerAction::Up, at);
             down[f] = false;
+        } else if (a == 2) {
+            Input::QueueMouseWheel(Vec2(0, at.x > 240 ? 1.0f : -1.0f));
         } else {
             Input::QueuePointer(f, PointerAction::Move, at);
         }
@@ -164,7 +185,8 @@ TEST_P(RandomTouches, NoException) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RandomTouches,
-                         ::testing::Combine(::testing::Values("EffectsCut", "EffectsJelly"),
+                         ::testing::Combine(::testing::Values("EffectsCut", "EffectsJelly",
+                                                              "EffectsCamera"),
                                             ::testing::ValuesIn(kSeeds)),
                          [](const auto& p) {
                              return std::string(std::get<0>(p.param)) + "_" +
