@@ -435,6 +435,69 @@ def scene_camera():
     write(os.path.join(SCENES, "EffectsCamera.json"), {"objects": [root]})
 
 
+BUBBLE_COLOURS = ["#ff8fb1", "#7fd3ff", "#ffd36b", "#a8e67f"]
+PREFABS = os.path.join(ROOT, "assets", "resources", "Entities", "Items", "Prefab")
+
+
+def bubble_art():
+    for i, c in enumerate(BUBBLE_COLOURS):
+        write(os.path.join(TEXTURES, "EffectsBubble%d.json" % i),
+              {"width": 128, "height": 128, "fill": "#ffffff00", "clamp": True,
+               "shapes": [
+                   {"type": "circle", "center": [64, 64], "radius": 58, "color": c + "ff",
+                    "softness": 4},
+                   {"type": "circle", "center": [64, 64], "radius": 48, "color": c + "66",
+                    "softness": 18},
+                   {"type": "circle", "center": [44, 42], "radius": 13, "color": "#ffffffdd",
+                    "softness": 8},
+                   {"type": "circle", "center": [84, 88], "radius": 5, "color": "#ffffff99",
+                    "softness": 4}]})
+    write(os.path.join(TEXTURES, "EffectsBubbleGlow.json"),
+          {"width": 64, "height": 64, "fill": "#ffffff00", "clamp": True,
+           "shapes": [{"type": "circle", "center": [32, 32], "radius": 30, "color": "#fff6c8aa",
+                       "softness": 16}]})
+    for i, c in enumerate(BUBBLE_COLOURS):
+        name = "Bubble%d" % i
+        tip = obj("Tip", (0.5, 0.5, -0.01), None, (0.3, 0.3, 1),
+                  [comp("MeshFilter", Mesh="Primitive/Quad"),
+                   comp("MeshRenderer", Shader="Unlit/Transparent",
+                        Texture="Textures/EffectsBubbleGlow")])
+        light = obj("BubbleLight", (0, 0, 0.01), None, (1, 1, 1),
+                    [comp("MeshFilter", Mesh="Primitive/Quad"),
+                     comp("MeshRenderer", Shader="Unlit/Transparent",
+                          Texture="Textures/EffectsBubbleGlow")])
+        bubble = obj(name, comps=[
+            comp("MeshFilter"),
+            comp("MeshRenderer", Shader="Unlit/Transparent", Texture="Textures/EffectsBubble%d" % i),
+            comp("JellySprite", mMass=0.2, mGravityScale=0, mDrag=1.2, mFrequency=2.5,
+                 mDampingRatio=0.15, mIsInterconnect=True, mCircleRadius=0.12, mVertexDensity=12),
+            comp("P002Bubble", mTipObject=name + "/Tip")],
+            children=[tip, light])
+        write(os.path.join(PREFABS, name + ".json"), {"objects": [bubble]})
+
+
+def scene_bubbles():
+    clouds = []
+    for i, (x, y, sc) in enumerate([(-5.5, 2.6, 1.4), (-3.8, 2.9, 1.0), (4.6, 2.4, 1.5),
+                                    (6.0, 2.7, 1.0), (0.8, 3.3, 0.9)]):
+        clouds.append(shape("Cloud %d" % i, "Sphere", "#ffffff", (x, y, 3), (sc * 1.8, sc, 0.4),
+                            shader="Unlit/Color"))
+    hills = [shape("Hill %d" % i, "Sphere", c, (x, -4.3, 2.5), (w, 3.2, 0.5), shader="Unlit/Color")
+             for i, (x, w, c) in enumerate([(-5, 9, "#9fd67a"), (3.5, 10, "#8dcc6b"),
+                                            (9, 7, "#a8dc7e")])]
+    layout = [(0, 3, (-4.2, 0.6)), (1, 7, (-1.4, 1.4)), (2, 1, (1.4, 0.3)), (3, 10, (4.2, 1.1)),
+              (1, 5, (-3.0, -1.6)), (0, 12, (0.2, -1.7)), (2, 8, (3.2, -1.4))]
+    field = obj("Field", comps=[comp("BubbleField", Templates=[t for t, _, _ in layout],
+                                     Numbers=[n for _, n, _ in layout],
+                                     Positions=[list(p) for _, _, p in layout], PushForce=30)])
+    root = obj("Bubbles Root", children=[
+        camera((0, 0, -10), (0, 0, 0), bg="#cdeeff", extra=[comp("UICamera", EventType="World")]),
+        *clouds, *hills, field,
+        label("Title", "Drag the bubbles, tap to push  拖拖泡泡，点一点推一推", (0, 3.45, 0), 0.07),
+    ])
+    write(os.path.join(SCENES, "EffectsBubbles.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
@@ -446,3 +509,5 @@ if __name__ == "__main__":
     scene_cut()
     scene_jelly()
     scene_camera()
+    bubble_art()
+    scene_bubbles()

@@ -1,6 +1,7 @@
 // The cutting, jelly and camera-rig demo scenes, played headless: each under a short scripted
 // touch that must drive its component, and under random touches (one test per seed), with
 // no logged exception.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +11,10 @@
 #include <string>
 #include <tuple>
 
+#include "effects/components/BubbleField.h"
 #include "effects/components/CuttingTool.h"
 #include "effects/components/JellyPoke.h"
+#include "effects/components/JellySprite.h"
 #include "effects/components/KnifeSwipe.h"
 #include "effects/components/MoveZoomScreen.h"
 #include "engine/core/Core.h"
@@ -111,6 +114,33 @@ const Demo kDemos[] = {
          host.Frames(2);
          EXPECT_NEAR(cam->GetTransform().Position().y, 24, 1e-3f);
      }},
+    {"EffectsBubbles", "frames 30",
+     [](TestHost& host) {
+         auto* field = host.Find("Bubbles Root/Field")->GetComponent<effects::BubbleField>();
+         ASSERT_NE(field, nullptr);
+         ASSERT_EQ(field->Bubbles().size(), 7u);
+         for (const auto& b : field->Bubbles()) {
+             ASSERT_TRUE(b);
+             EXPECT_TRUE(b->mJellySprite->IsInitialized());
+             EXPECT_FALSE(b->mConnectHint->ActiveSelf());
+         }
+         EXPECT_EQ(field->Bubbles()[5]->mBubbleNum, 12);
+         // A finger carries the second bubble 1.5 to the right and 0.5 up.
+         auto& carried = field->Bubbles()[1]->GetTransform();
+         const Vec3 before = carried.Position();
+         auto* cam = Camera::Main();
+         const Vec3 a = cam->WorldToScreenPoint(before);
+         const Vec3 b = cam->WorldToScreenPoint(before + Vec3(1.5f, 0.5f, 0));
+         const float h = float(Screen::Height());
+         const int x0 = int(a.x), y0 = int(h - a.y), x1 = int(b.x), y1 = int(h - b.y);
+         host.RunScriptText(fmt::format("press {} {}\nmove {} {}\nmove {} {}\nframes 2", x0, y0,
+                                        (x0 + x1) / 2, (y0 + y1) / 2, x1, y1));
+         // Held, its centre sits under the finger.
+         EXPECT_NEAR(carried.Position().x, before.x + 1.5f, 0.1f);
+         EXPECT_NEAR(carried.Position().y, before.y + 0.5f, 0.1f);
+         host.RunScriptText(fmt::format("release {} {}\nwait 0.3", x1, y1));
+         EXPECT_GT(carried.Position().x, before.x + 1);
+     }},
 };
 
 void PrintTo(const Demo& d, std::ostream* os) {
@@ -186,7 +216,7 @@ TEST_P(RandomTouches, NoException) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RandomTouches,
                          ::testing::Combine(::testing::Values("EffectsCut", "EffectsJelly",
-                                                              "EffectsCamera"),
+                                                              "EffectsCamera", "EffectsBubbles"),
                                             ::testing::ValuesIn(kSeeds)),
                          [](const auto& p) {
                              return std::string(std::get<0>(p.param)) + "_" +
