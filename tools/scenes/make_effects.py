@@ -498,6 +498,57 @@ def scene_bubbles():
     write(os.path.join(SCENES, "EffectsBubbles.json"), {"objects": [root]})
 
 
+def scene_day_night():
+    sun_light = obj("Sun", rot=(50, 10, 0),
+                    comps=[comp("Light", Type="Directional", Intensity=1.1, Color="#fff1d6"),
+                           comp("DemoTimeOfDay", lightSource="Day Root/Sun", cycleDuration=16)])
+    blades = obj("Blades", (0, 3.1, -0.35), None, (1, 1, 1),
+                 comps=[comp("AnimationScript", isAnimated=True, isRotating=True,
+                             rotationAngle=[0, 0, 1], rotationSpeed=90)],
+                 children=[shape("Blade %d" % i, "Box", "#fff6e6", (0, 0, 0), (0.28, 2.6, 0.06),
+                                 (0, 0, 45 * i)) for i in range(4)])
+    windmill = obj("Windmill", (3.2, 0, 1.5), children=[
+        shape("Tower", "Cylinder", "#f2b27c", (0, 1.5, 0), (0.9, 1.5, 0.9)),
+        shape("Cap", "Cone", "#ff7a59", (0, 3.3, 0), (1.3, 0.8, 1.3)),
+        blades])
+    house = obj("House", (-2.8, 0, 2.0), None, None, children=[
+        shape("Walls", "Box", "#fff1dc", (0, 0.9, 0), (2.4, 1.8, 2.0)),
+        shape("Roof", "Cone", "#ff8fa3", (0, 2.35, 0), (3.2, 1.2, 2.8)),
+        shape("Door", "Box", "#d38b57", (0, 0.55, -1.01), (0.6, 1.1, 0.04)),
+        shape("Window", "Box", "#ffe27a", (0.75, 1.2, -1.01), (0.45, 0.45, 0.04))])
+    trees = []
+    for i, (x, z) in enumerate([(-5.5, 4), (-0.6, 5.5), (6.2, 4.5), (-6.8, 0.5)]):
+        trees.append(shape("Trunk %d" % i, "Cylinder", "#b67b4f", (x, 0.7, z), (0.3, 0.7, 0.3)))
+        trees.append(shape("Crown %d" % i, "Sphere", "#7ccf6b", (x, 2.0, z), (1.6, 1.5, 1.6)))
+    balloon = obj("Balloon", (0.6, 2.2, -0.5), (-90, 0, 0), (0.7, 0.7, 0.85),
+                  [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                   comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#ff9f5a"),
+                   comp("AnimationScript", isAnimated=True, isFloating=True, floatSpeed=0.006,
+                        floatRate=1.5)])
+    flower = obj("Flower", (-0.9, 0.35, -1.6), None, (0.5, 0.5, 0.5),
+                 [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                  comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#f6a6ff"),
+                  comp("AnimationScript", isAnimated=True, isScaling=True,
+                       startScale=[0.45, 0.45, 0.45], endScale=[0.7, 0.7, 0.7], scaleSpeed=2,
+                       scaleRate=1)])
+    bird = obj("Bird", (6, 4.2, 0), None, None, comps=[comp("Orbit", degreesPerSecond=25)],
+               children=[shape("Body", "Sphere", "#5bb8f0", (0, 0, 0), (0.45, 0.3, 0.3)),
+                         shape("Wing", "Sphere", "#8fd0f5", (0, 0.12, 0), (0.2, 0.06, 0.6))])
+    root = obj("Day Root", children=[
+        camera((0, 3.2, -9.5), (12, 0, 0), bg="#3b4d78"),
+        sun_light,
+        shape("Sky", "Quad", "#bfe6ff", (0, 4, 12), (60, 30, 1)),
+        shape("Meadow", "Plane", "#a8dc7e", (0, 0, 4), (3, 1, 2)),
+        shape("Path", "Box", "#f3d9a4", (0, 0.01, -0.5), (2, 0.02, 7), (0, 20, 0)),
+        house, windmill, *trees, balloon, flower, bird,
+        shape("Title Plate", "Quad", CREAM, (0, 5.1, 0.02), (6.6, 0.55, 1), (12, 0, 0),
+              shader="Unlit/Color"),
+        label("Title", "Day and night go round  白天和黑夜轮流来", (0, 5.1, 0), 0.06),
+    ])
+    root["children"][-1]["transform"]["rotation"] = [12, 0, 0]
+    write(os.path.join(SCENES, "EffectsDayNight.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
@@ -511,3 +562,4 @@ if __name__ == "__main__":
     scene_camera()
     bubble_art()
     scene_bubbles()
+    scene_day_night()

@@ -13,6 +13,7 @@
 
 #include "effects/components/BubbleField.h"
 #include "effects/components/CuttingTool.h"
+#include "effects/components/DemoMotion.h"
 #include "effects/components/JellyPoke.h"
 #include "effects/components/JellySprite.h"
 #include "effects/components/KnifeSwipe.h"
@@ -141,6 +142,26 @@ const Demo kDemos[] = {
          host.RunScriptText(fmt::format("release {} {}\nwait 0.3", x1, y1));
          EXPECT_GT(carried.Position().x, before.x + 1);
      }},
+    {"EffectsDayNight", "wait 1",
+     [](TestHost& host) {
+         auto* light = host.Find("Day Root/Sun")->GetComponent<Light>();
+         const float morning = light->Intensity;
+         auto& bird = host.Find("Day Root/Bird")->GetTransform();
+         const Vec3 birdAt = bird.Position();
+         const float balloonAt = host.Find("Day Root/Balloon")->GetTransform().Position().y;
+         // The balloon bobs.
+         host.RunScriptText("wait 0.5");
+         EXPECT_GT(std::abs(host.Find("Day Root/Balloon")->GetTransform().Position().y - balloonAt),
+                   0.05f);
+         // Half a 16 s day later it is night; the bird has flown on round the yard.
+         host.RunScriptText("wait 6.5");
+         EXPECT_GT(morning, 0.9f);
+         EXPECT_LT(light->Intensity, 0.05f);
+         EXPECT_GT(glm::distance(bird.Position(), birdAt), 3);
+         EXPECT_NEAR(glm::length(Vec2(bird.Position().x, bird.Position().z)), 6, 1e-2f);
+         host.RunScriptText("wait 8");
+         EXPECT_GT(light->Intensity, 0.9f);
+     }},
 };
 
 void PrintTo(const Demo& d, std::ostream* os) {
@@ -150,6 +171,8 @@ void PrintTo(const Demo& d, std::ostream* os) {
 class ScriptedDemo : public ::testing::TestWithParam<Demo> {};
 
 TEST_P(ScriptedDemo, ScriptedTouchDrivesTheComponent) {
+    // The checks read state, not pixels (the game's --script runs take the pictures).
+    setenv("PUPPY_NO_DRAWING", "1", 1);
     LogCapture log;
     TestHost host(Options(3), GetParam().scene);
     ASSERT_TRUE(host.Ok()) << host.Error();
@@ -216,7 +239,8 @@ TEST_P(RandomTouches, NoException) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RandomTouches,
                          ::testing::Combine(::testing::Values("EffectsCut", "EffectsJelly",
-                                                              "EffectsCamera", "EffectsBubbles"),
+                                                              "EffectsCamera", "EffectsBubbles",
+                                                              "EffectsDayNight"),
                                             ::testing::ValuesIn(kSeeds)),
                          [](const auto& p) {
                              return std::string(std::get<0>(p.param)) + "_" +
