@@ -26,7 +26,7 @@ constexpr float kMultiTapPixels = 24.0f;
 constexpr float kAxisSpeed = 3.0f;
 
 struct Event {
-    enum class Kind { Pointer, Key, MouseButton, MouseMove, ReleaseAll } kind;
+    enum class Kind { Pointer, Key, MouseButton, MouseMove, MouseWheel, ReleaseAll } kind;
     int id = 0;  // finger, key or button
     PointerAction action = PointerAction::Move;
     bool down = false;
@@ -53,6 +53,7 @@ struct State {
     std::array<bool, kKeyCount> keyHeld{}, keyDown{}, keyUp{};
     std::array<bool, kButtonCount> buttonHeld{}, buttonDown{}, buttonUp{};
     Vec2 mouse{0};
+    Vec2 scroll{0};  // wheel notches this frame
     bool multiTouch = true;
     float axisH = 0, axisV = 0;
     World* installed = nullptr;
@@ -194,6 +195,9 @@ bool ApplyEvent(const Event& e) {
             s.keysChanged.insert(k);
             return true;
         }
+        case Event::Kind::MouseWheel:
+            s.scroll += e.position;
+            return true;
         case Event::Kind::ReleaseAll: {
             if (!s.fingersChanged.empty() || !s.keysChanged.empty() || !s.buttonsChanged.empty())
                 return false;
@@ -229,6 +233,7 @@ int ChannelOf(const Event& e) {
         case Event::Kind::MouseButton:
             return e.id <= 1 ? kPointer0 : kButtons + e.id;
         case Event::Kind::MouseMove:
+        case Event::Kind::MouseWheel:
             return kPointer0;
         case Event::Kind::Key:
             return kKeys + e.id;
@@ -329,6 +334,7 @@ void Input::Apply() {
     s.keyUp.fill(false);
     s.buttonDown.fill(false);
     s.buttonUp.fill(false);
+    s.scroll = Vec2(0);
     s.fingersChanged.clear();
     s.keysChanged.clear();
     s.buttonsChanged.clear();
@@ -409,6 +415,10 @@ void Input::SetMultiTouchEnabled(bool enabled) {
 
 Vec2 Input::MousePosition() {
     return S().mouse;
+}
+
+Vec2 Input::MouseScrollDelta() {
+    return S().scroll;
 }
 
 bool Input::GetMouseButton(int button) {
@@ -516,6 +526,9 @@ void Input::QueueMouseButton(int button, bool down, Vec2 position) {
 }
 void Input::QueueMouseMove(Vec2 position) {
     S().queue.push_back({Event::Kind::MouseMove, 0, PointerAction::Move, false, position});
+}
+void Input::QueueMouseWheel(Vec2 notches) {
+    S().queue.push_back({Event::Kind::MouseWheel, 0, PointerAction::Move, false, notches});
 }
 void Input::QueueReleaseAll() {
     S().queue.push_back({Event::Kind::ReleaseAll, 0, PointerAction::Move, false, {}});

@@ -122,6 +122,8 @@ public:
     static void SetMultiTouchEnabled(bool enabled);
 
     static Vec2 MousePosition();
+    // Wheel notches turned during this frame: y up (away from the player) is positive.
+    static Vec2 MouseScrollDelta();
     // 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
@@ -154,6 +156,7 @@ public:
     static void QueueMouseButton(int button, bool down, Vec2 position);
     // Pointer motion without a button change (hover, or a drag while a button is held).
     static void QueueMouseMove(Vec2 position);
+    static void QueueMouseWheel(Vec2 notches);
     // Ends every touch, releases every key and button (focus lost).
     static void QueueReleaseAll();
 

@@ -145,6 +145,12 @@ SdlEventResult PumpSdlEvents() {
                 Input::QueueMouseMove(
                     FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                Input::QueueMouseWheel(Vec2(float(e.wheel.x), float(e.wheel.y)) * flip);
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;

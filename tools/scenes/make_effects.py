@@ -227,6 +227,328 @@ def scene_fluid():
     write(os.path.join(SCENES, "EffectsFluid.json"), {"objects": [root]})
 
 
+def box_collider_mesh(convex=True):
+    # The unit box primitive's corners, as a convex hull for the physics.
+    v = [[x, y, z] for x in (-0.5, 0.5) for y in (-0.5, 0.5) for z in (-0.5, 0.5)]
+    tris = [0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+            2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3]
+    return comp("MeshCollider", Convex=convex, Vertices=v, Triangles=tris)
+
+
+def cylinder_collider_mesh(sides=24):
+    # The cylinder primitive (1 wide, 2 tall) as a ring of points above and below.
+    v, tris = [], []
+    for i in range(sides):
+        a = 2 * math.pi * i / sides
+        v.append([round(0.5 * math.cos(a), 5), -1, round(0.5 * math.sin(a), 5)])
+        v.append([round(0.5 * math.cos(a), 5), 1, round(0.5 * math.sin(a), 5)])
+    for i in range(sides):
+        j = (i + 1) % sides
+        tris += [2 * i, 2 * i + 1, 2 * j + 1, 2 * i, 2 * j + 1, 2 * j]
+    for i in range(1, sides - 1):
+        tris += [0, 2 * i, 2 * (i + 1), 1, 2 * (i + 1) + 1, 2 * i + 1]
+    return comp("MeshCollider", Convex=True, Vertices=v, Triangles=tris)
+
+
+def cut_textures():
+    # Cheese with soft holes, inside and out, so a cut face looks like the rest.
+    holes = []
+    spots = [(10, 12, 5), (40, 8, 4), (54, 30, 6), (22, 38, 7), (46, 52, 4), (8, 54, 3),
+             (30, 20, 3), (58, 58, 3)]
+    for x, y, r in spots:
+        holes.append({"type": "circle", "center": [x, y], "radius": r, "color": "#f0b43cff",
+                      "softness": 3})
+        holes.append({"type": "circle", "center": [x - r * 0.3, y - r * 0.3], "radius": r * 0.5,
+                      "color": "#e49a2aff", "softness": 3})
+    write(os.path.join(TEXTURES, "EffectsCheese.json"),
+          {"width": 64, "height": 64, "fill": "#ffd65cff", "shapes": holes})
+    grain = [{"type": "rect", "rect": [0, i * 8, 128, 3], "color": "#c98a55ff", "softness": 4}
+             for i in range(8)]
+    write(os.path.join(TEXTURES, "EffectsBoard.json"),
+          {"width": 128, "height": 64, "fill": "#e6ad74ff", "shapes": grain})
+
+
+def cheese(name, mesh, collider, pos, scale, rot=(0, 0, 0)):
+    return obj(name, pos, rot, scale,
+               [comp("MeshFilter", Mesh="Primitive/" + mesh),
+                comp("MeshRenderer", Shader="Mobile/Diffuse", Texture="Textures/EffectsCheese"),
+                collider,
+                comp("Rigidbody", Mass=1, Drag=1.5, AngularDrag=2),
+                comp("CuttingTool", CutForce=40, DiscardMinMass=0.04, DiscardDelay=1.5,
+                     DiscardForceDir=[0, 3, 0], DiscardForceScale=40)])
+
+
+def scene_cut():
+    board = obj("Board", (0, 0.08, 0), None, (4.2, 0.16, 2.6),
+                [comp("MeshFilter", Mesh="Primitive/Box"),
+                 comp("MeshRenderer", Shader="Mobile/Diffuse", Texture="Textures/EffectsBoard"),
+                 comp("BoxCollider")])
+    table = obj("Table", (0, -0.25, 0), None, (9, 0.5, 6),
+                [comp("MeshFilter", Mesh="Primitive/Box"),
+                 comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#f6c89a"),
+                 comp("BoxCollider")])
+    cloth = shape("Cloth", "Box", "#ff9e8a", (3.4, 0.02, 1.6), (1.6, 0.04, 1.6), (0, 20, 0))
+    cam = camera((0, 4.6, -4.4), (48, 0, 0), extra=[
+        comp("UICamera", EventType="World"),
+        comp("QvScratch", ScratchWith=0.03, ForwardLength=0.03,
+             TopColor="#ffffffb0", BottomColor="#ffffffb0", MidColor="#fff6e6")])
+    root = obj("Cut Root", children=[
+        cam, sun((55, -20, 0)),
+        shape("Wall", "Quad", "#ffd9a8", (0, 2, 4), (20, 10, 1), shader="Unlit/Color"),
+        table, cloth, board,
+        cheese("Cheese Block", "Box", box_collider_mesh(), (-0.8, 0.58, 0.1), (1.7, 0.84, 1.1),
+               (0, -12, 0)),
+        cheese("Cheese Wheel", "Cylinder", cylinder_collider_mesh(), (1.15, 0.44, -0.1),
+               (1.25, 0.28, 1.25)),
+        label("Title", "Swipe to cut the cheese  划一下切奶酪", (0, 1.62, 1.9), 0.055),
+        label("Count", "Cuts: 0  切了: 0", (0, -1.15, -1.9), 0.045),
+        obj("Knife", comps=[comp("KnifeSwipe", Label="Cut Root/Count")]),
+    ])
+    root["children"][-3]["transform"]["rotation"] = [30, 0, 0]
+    root["children"][-2]["transform"]["rotation"] = [48, 0, 0]
+    write(os.path.join(SCENES, "EffectsCut.json"), {"objects": [root]})
+
+
+def jelly_rig(pos, scale):
+    # The jelly's own rig: a main point and points over the dome, none below the plate.
+    points = [obj("MainPoint"), obj("Point", (0, 0.5, 0))]
+    for i in range(4):
+        a = math.radians(45 + 90 * i)
+        points.append(obj("Point", (round(0.35 * math.cos(a), 4), 0.35,
+                                    round(0.35 * math.sin(a), 4))))
+    for i in range(6):
+        a = math.radians(60 * i)
+        points.append(obj("Point", (round(0.5 * math.cos(a), 4), 0.05,
+                                    round(0.5 * math.sin(a), 4))))
+    return obj("Jelly_ReferencePoints", pos, None, scale, children=points)
+
+
+def toy(name, mesh, color, pos, scale, collider, mass):
+    return obj(name, pos, None, scale,
+               [comp("MeshFilter", Mesh="Primitive/" + mesh),
+                comp("MeshRenderer", Shader="Mobile/Diffuse", Color=color), collider,
+                comp("Rigidbody", Mass=mass, Drag=0.3, AngularDrag=0.5),
+                comp("QvDragRigidBody", Spring=6, Drag=8, AngularDrag=4, IsOpenAntiShake=True,
+                     OpenAngularLimit=True)])
+
+
+def scene_jelly():
+    jpos, jscale = (0, 0.72, 0.2), (1.7, 1.3, 1.7)
+    cherry = obj("SubGameObject", (0, 0.56, 0), None, (0.2, 0.26, 0.2),
+                 [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                  comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#e8304a")],
+                 children=[shape("Stem", "Cylinder", "#6aa84f", (0.1, 0.75, 0), (0.12, 0.4, 0.12),
+                                 (0, 0, -20))])
+    jelly = obj("Jelly", jpos, None, jscale,
+                [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                 comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#ff86b0"),
+                 comp("SphereCollider", IsTrigger=True),
+                 comp("JellyObject", ReferencePointRoot="Jelly Root/Jelly_ReferencePoints",
+                      IsKinematic=True, Mass=0.05, Drag=1, JSpring=12, JDamper=0.05,
+                      ReferencePointRadius=0.14),
+                 comp("JellyPoke", Force=6, Label="Jelly Root/Count")],
+                children=[cherry])
+    rims = []
+    for name, pos, size in [("Rim Back", (0, 0.12, 2.6), (8.4, 0.24, 0.2)),
+                            ("Rim Front", (0, 0.12, -2.6), (8.4, 0.24, 0.2)),
+                            ("Rim Left", (-4.1, 0.12, 0), (0.2, 0.24, 5.4)),
+                            ("Rim Right", (4.1, 0.12, 0), (0.2, 0.24, 5.4))]:
+        rims.append(shape(name, "Box", "#f2b27c", pos, size, extra=[comp("BoxCollider")]))
+    cam = camera((0, 3.6, -6.2), (27, 0, 0), extra=[comp("UICamera", EventType="World")])
+    fill = obj("Fill Light", rot=(12, 60, 0),
+               comps=[comp("Light", Type="Directional", Intensity=0.45, Color="#ffe2c8")])
+    root = obj("Jelly Root", children=[
+        cam, sun((50, -25, 0)), fill,
+        shape("Wall", "Quad", "#ffd9a8", (0, 2, 4), (24, 12, 1), shader="Unlit/Color"),
+        obj("Table", (0, -0.25, 0), None, (8.4, 0.5, 5.4),
+            [comp("MeshFilter", Mesh="Primitive/Box"),
+             comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#f6c89a"),
+             comp("BoxCollider")]),
+        *rims,
+        obj("Plate", (0, 0.03, 0.2), None, (2.9, 0.03, 2.9),
+            [comp("MeshFilter", Mesh="Primitive/Cylinder"),
+             comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#fff6e6"),
+             comp("BoxCollider", Size=[0.95, 2, 0.95])]),
+        jelly_rig(jpos, jscale), jelly,
+        toy("Ball", "Sphere", "#ffb347", (-2.4, 0.4, -0.6), (0.7, 0.7, 0.7),
+            comp("SphereCollider"), 0.5),
+        toy("Block", "Box", "#5bb8f0", (2.4, 0.3, -0.4), (0.6, 0.6, 0.6),
+            comp("BoxCollider"), 0.4),
+        toy("Star Ball", "Sphere", "#a5e07a", (2.2, 0.3, 1.3), (0.5, 0.5, 0.5),
+            comp("SphereCollider"), 0.3),
+        label("Title", "Poke the jelly, drag the toys  戳戳果冻，拖拖玩具", (0, 2.7, 1.5), 0.055),
+        label("Count", "Pokes: 0  戳了: 0", (0, -0.55, -2.4), 0.045),
+    ])
+    root["children"][-2]["transform"]["rotation"] = [27, 0, 0]
+    root["children"][-1]["transform"]["rotation"] = [27, 0, 0]
+    write(os.path.join(SCENES, "EffectsJelly.json"), {"objects": [root]})
+
+
+def scene_camera():
+    import random
+    rng = random.Random(19)
+    things = []
+    for i in range(240):
+        x, z = rng.uniform(-48, 48), rng.uniform(-45, 48)
+        if abs(x) < 4 and abs(z) < 4:
+            continue
+        kind = rng.random()
+        if kind < 0.45:
+            h = rng.uniform(1.2, 2.0)
+            things.append(shape("Trunk %d" % i, "Cylinder", "#b67b4f", (x, h / 2, z),
+                                (0.35, h / 2, 0.35)))
+            things.append(shape("Crown %d" % i, "Sphere", rng.choice(["#7ccf6b", "#8fdc74", "#6cc27a"]),
+                                (x, h + 0.8, z), (2.0, 1.8, 2.0)))
+        elif kind < 0.8:
+            c = rng.choice(["#ff8fa3", "#ffd166", "#ff9f5a", "#f6a6ff", "#ffffff"])
+            things.append(shape("Flower %d" % i, "Sphere", c, (x, 0.35, z), (0.6, 0.6, 0.6)))
+            things.append(shape("Leaf %d" % i, "Sphere", "#7ccf6b", (x, 0.1, z), (0.9, 0.2, 0.9)))
+        else:
+            c = rng.choice(["#ffb347", "#5bb8f0", "#ff7a59", "#c58cf0"])
+            yaw = rng.uniform(0, 90)
+            things.append(shape("House %d" % i, "Box", "#fff1dc", (x, 1.0, z), (2.4, 2.0, 2.4),
+                                (0, yaw, 0)))
+            things.append(shape("Roof %d" % i, "Cone", c, (x, 2.6, z), (3.2, 1.4, 3.2), (0, yaw, 0)))
+    ponds = [shape("Pond %d" % i, "Cylinder", "#6fcdf2", p, (9, 0.02, 6))
+             for i, p in enumerate([(14, 0.02, 10), (-20, 0.02, -18), (30, 0.02, -30)])]
+    paths = [shape("Path %d" % i, "Box", "#f3d9a4", (0, 0.01, z), (120, 0.02, 2.2))
+             for i, z in enumerate([-12, 22])]
+    cam = camera((0, 18, -15), (50, 0, 0), bg="#bfe6ff", fov=40, extra=[
+        comp("MoveZoomScreen", Player="Camera Root/Anchor",
+             MoveAbleBottomLeft="Camera Root/Region Low BL", MoveAbleTopRight="Camera Root/Region Low TR",
+             MoveAbleBottomLeftWhenZoomToMaxY="Camera Root/Region High BL",
+             MoveAbleTopRightWhenZoomToMaxY="Camera Root/Region High TR",
+             MoveAbleBufferDistance=8, ZoomMinY=8, ZoomMaxY=30)])
+    cam["children"] = [
+        shape("Title Plate", "Quad", CREAM, (0, 1.42, 5.02), (3.9, 0.22, 1), shader="Unlit/Color"),
+        label("Title", "Drag to look around, pinch or wheel to zoom  拖动看看，捏合或滚轮缩放",
+              (0, 1.42, 5), 0.026),
+    ]
+    root = obj("Camera Root", children=[
+        cam, sun((55, -30, 0)),
+        shape("Meadow", "Plane", "#a8dc7e", (0, 0, 0), (16, 1, 16)),
+        *paths, *ponds, *things,
+        obj("Anchor", (0, 0, 0)),
+        obj("Region Low BL", (-60, -1, -62)), obj("Region Low TR", (60, 1, 60)),
+        obj("Region High BL", (-75, -1, -80)), obj("Region High TR", (75, 1, 40)),
+    ])
+    write(os.path.join(SCENES, "EffectsCamera.json"), {"objects": [root]})
+
+
+BUBBLE_COLOURS = ["#ff8fb1", "#7fd3ff", "#ffd36b", "#a8e67f"]
+PREFABS = os.path.join(ROOT, "assets", "resources", "Entities", "Items", "Prefab")
+
+
+def bubble_art():
+    for i, c in enumerate(BUBBLE_COLOURS):
+        write(os.path.join(TEXTURES, "EffectsBubble%d.json" % i),
+              {"width": 128, "height": 128, "fill": "#ffffff00", "clamp": True,
+               "shapes": [
+                   {"type": "circle", "center": [64, 64], "radius": 58, "color": c + "ff",
+                    "softness": 4},
+                   {"type": "circle", "center": [64, 64], "radius": 48, "color": c + "66",
+                    "softness": 18},
+                   {"type": "circle", "center": [44, 42], "radius": 13, "color": "#ffffffdd",
+                    "softness": 8},
+                   {"type": "circle", "center": [84, 88], "radius": 5, "color": "#ffffff99",
+                    "softness": 4}]})
+    write(os.path.join(TEXTURES, "EffectsBubbleGlow.json"),
+          {"width": 64, "height": 64, "fill": "#ffffff00", "clamp": True,
+           "shapes": [{"type": "circle", "center": [32, 32], "radius": 30, "color": "#fff6c8aa",
+                       "softness": 16}]})
+    for i, c in enumerate(BUBBLE_COLOURS):
+        name = "Bubble%d" % i
+        tip = obj("Tip", (0.5, 0.5, -0.01), None, (0.3, 0.3, 1),
+                  [comp("MeshFilter", Mesh="Primitive/Quad"),
+                   comp("MeshRenderer", Shader="Unlit/Transparent",
+                        Texture="Textures/EffectsBubbleGlow")])
+        light = obj("BubbleLight", (0, 0, 0.01), None, (1, 1, 1),
+                    [comp("MeshFilter", Mesh="Primitive/Quad"),
+                     comp("MeshRenderer", Shader="Unlit/Transparent",
+                          Texture="Textures/EffectsBubbleGlow")])
+        bubble = obj(name, comps=[
+            comp("MeshFilter"),
+            comp("MeshRenderer", Shader="Unlit/Transparent", Texture="Textures/EffectsBubble%d" % i),
+            comp("JellySprite", mMass=0.2, mGravityScale=0, mDrag=1.2, mFrequency=2.5,
+                 mDampingRatio=0.15, mIsInterconnect=True, mCircleRadius=0.12, mVertexDensity=12),
+            comp("P002Bubble", mTipObject=name + "/Tip")],
+            children=[tip, light])
+        write(os.path.join(PREFABS, name + ".json"), {"objects": [bubble]})
+
+
+def scene_bubbles():
+    clouds = []
+    for i, (x, y, sc) in enumerate([(-5.5, 2.6, 1.4), (-3.8, 2.9, 1.0), (4.6, 2.4, 1.5),
+                                    (6.0, 2.7, 1.0), (0.8, 3.3, 0.9)]):
+        clouds.append(shape("Cloud %d" % i, "Sphere", "#ffffff", (x, y, 3), (sc * 1.8, sc, 0.4),
+                            shader="Unlit/Color"))
+    hills = [shape("Hill %d" % i, "Sphere", c, (x, -4.3, 2.5), (w, 3.2, 0.5), shader="Unlit/Color")
+             for i, (x, w, c) in enumerate([(-5, 9, "#9fd67a"), (3.5, 10, "#8dcc6b"),
+                                            (9, 7, "#a8dc7e")])]
+    layout = [(0, 3, (-4.2, 0.6)), (1, 7, (-1.4, 1.4)), (2, 1, (1.4, 0.3)), (3, 10, (4.2, 1.1)),
+              (1, 5, (-3.0, -1.6)), (0, 12, (0.2, -1.7)), (2, 8, (3.2, -1.4))]
+    field = obj("Field", comps=[comp("BubbleField", Templates=[t for t, _, _ in layout],
+                                     Numbers=[n for _, n, _ in layout],
+                                     Positions=[list(p) for _, _, p in layout], PushForce=30)])
+    root = obj("Bubbles Root", children=[
+        camera((0, 0, -10), (0, 0, 0), bg="#cdeeff", extra=[comp("UICamera", EventType="World")]),
+        *clouds, *hills, field,
+        label("Title", "Drag the bubbles, tap to push  拖拖泡泡，点一点推一推", (0, 3.45, 0), 0.07),
+    ])
+    write(os.path.join(SCENES, "EffectsBubbles.json"), {"objects": [root]})
+
+
+def scene_day_night():
+    sun_light = obj("Sun", rot=(50, 10, 0),
+                    comps=[comp("Light", Type="Directional", Intensity=1.1, Color="#fff1d6"),
+                           comp("DemoTimeOfDay", lightSource="Day Root/Sun", cycleDuration=16)])
+    blades = obj("Blades", (0, 3.1, -0.35), None, (1, 1, 1),
+                 comps=[comp("AnimationScript", isAnimated=True, isRotating=True,
+                             rotationAngle=[0, 0, 1], rotationSpeed=90)],
+                 children=[shape("Blade %d" % i, "Box", "#fff6e6", (0, 0, 0), (0.28, 2.6, 0.06),
+                                 (0, 0, 45 * i)) for i in range(4)])
+    windmill = obj("Windmill", (3.2, 0, 1.5), children=[
+        shape("Tower", "Cylinder", "#f2b27c", (0, 1.5, 0), (0.9, 1.5, 0.9)),
+        shape("Cap", "Cone", "#ff7a59", (0, 3.3, 0), (1.3, 0.8, 1.3)),
+        blades])
+    house = obj("House", (-2.8, 0, 2.0), None, None, children=[
+        shape("Walls", "Box", "#fff1dc", (0, 0.9, 0), (2.4, 1.8, 2.0)),
+        shape("Roof", "Cone", "#ff8fa3", (0, 2.35, 0), (3.2, 1.2, 2.8)),
+        shape("Door", "Box", "#d38b57", (0, 0.55, -1.01), (0.6, 1.1, 0.04)),
+        shape("Window", "Box", "#ffe27a", (0.75, 1.2, -1.01), (0.45, 0.45, 0.04))])
+    trees = []
+    for i, (x, z) in enumerate([(-5.5, 4), (-0.6, 5.5), (6.2, 4.5), (-6.8, 0.5)]):
+        trees.append(shape("Trunk %d" % i, "Cylinder", "#b67b4f", (x, 0.7, z), (0.3, 0.7, 0.3)))
+        trees.append(shape("Crown %d" % i, "Sphere", "#7ccf6b", (x, 2.0, z), (1.6, 1.5, 1.6)))
+    balloon = obj("Balloon", (0.6, 2.2, -0.5), (-90, 0, 0), (0.7, 0.7, 0.85),
+                  [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                   comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#ff9f5a"),
+                   comp("AnimationScript", isAnimated=True, isFloating=True, floatSpeed=0.006,
+                        floatRate=1.5)])
+    flower = obj("Flower", (-0.9, 0.35, -1.6), None, (0.5, 0.5, 0.5),
+                 [comp("MeshFilter", Mesh="Primitive/Sphere"),
+                  comp("MeshRenderer", Shader="Mobile/Diffuse", Color="#f6a6ff"),
+                  comp("AnimationScript", isAnimated=True, isScaling=True,
+                       startScale=[0.45, 0.45, 0.45], endScale=[0.7, 0.7, 0.7], scaleSpeed=2,
+                       scaleRate=1)])
+    bird = obj("Bird", (6, 4.2, 0), None, None, comps=[comp("Orbit", degreesPerSecond=25)],
+               children=[shape("Body", "Sphere", "#5bb8f0", (0, 0, 0), (0.45, 0.3, 0.3)),
+                         shape("Wing", "Sphere", "#8fd0f5", (0, 0.12, 0), (0.2, 0.06, 0.6))])
+    root = obj("Day Root", children=[
+        camera((0, 3.2, -9.5), (12, 0, 0), bg="#3b4d78"),
+        sun_light,
+        shape("Sky", "Quad", "#bfe6ff", (0, 4, 12), (60, 30, 1)),
+        shape("Meadow", "Plane", "#a8dc7e", (0, 0, 4), (3, 1, 2)),
+        shape("Path", "Box", "#f3d9a4", (0, 0.01, -0.5), (2, 0.02, 7), (0, 20, 0)),
+        house, windmill, *trees, balloon, flower, bird,
+        shape("Title Plate", "Quad", CREAM, (0, 5.1, 0.02), (6.6, 0.55, 1), (12, 0, 0),
+              shader="Unlit/Color"),
+        label("Title", "Day and night go round  白天和黑夜轮流来", (0, 5.1, 0), 0.06),
+    ])
+    root["children"][-1]["transform"]["rotation"] = [12, 0, 0]
+    write(os.path.join(SCENES, "EffectsDayNight.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
@@ -234,3 +556,10 @@ if __name__ == "__main__":
     sprite_textures()
     scene_sprite()
     scene_scratch()
+    cut_textures()
+    scene_cut()
+    scene_jelly()
+    scene_camera()
+    bubble_art()
+    scene_bubbles()
+    scene_day_night()
