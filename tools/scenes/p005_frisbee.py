@@ -141,14 +141,12 @@ def meadow():
                   shape("Crown%db" % i, "Sphere", "#81c784", (x + 0.35 * s, 1.6 * s, z - 0.3),
                         (0.7 * s, 0.6 * s, 0.7 * s))]
     flower_colours = ["#ff80ab", "#fff176", "#ce93d8", "#ff8a65", "#ffffff", "#80d8ff"]
-    for i in range(44):
-        x = -4 + i * 1.05 + (i * 37 % 7) * 0.08
+    for i in range(28):
+        x = -4 + i * 1.6 + (i * 37 % 7) * 0.1
         z = [0.9, 1.6, 2.4, -1.6, 3.1][i % 5]
         c = flower_colours[i % len(flower_colours)]
         parts += [shape("Stem%d" % i, "Cylinder", "#43a047", (x, 0.08, z), (0.03, 0.08, 0.03)),
-                  shape("Bloom%d" % i, "Sphere", c, (x, 0.18, z), (0.16, 0.1, 0.16)),
-                  shape("Heart%d" % i, "Sphere", "#ffeb3b", (x, 0.2, z - 0.04),
-                        (0.06, 0.05, 0.05))]
+                  shape("Bloom%d" % i, "Sphere", c, (x, 0.18, z), (0.16, 0.1, 0.16))]
     for i, (x, y) in enumerate([(-3, 5.2), (5, 5.8), (13, 5.0), (21, 6.0), (29, 5.4),
                                 (37, 5.9)]):
         parts += [shape("Cloud%d" % i, "Sphere", "#ffffff", (x, y, 9), (2.4, 0.9, 0.8)),

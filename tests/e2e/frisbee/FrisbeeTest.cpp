@@ -140,7 +140,7 @@ TEST_F(Frisbee, FiftyHitsWinAtTheNextReturnAndTheYardGetsThePair) {
             for (const auto& s : page->StarPos) EXPECT_EQ(s->GetTransform().ChildCount(), 0);
             for (const auto& s : page->StableStarPos) EXPECT_EQ(s->GetTransform().ChildCount(), 1);
         } else {
-            mHost->Seconds(throws <= 3 ? 1.7f : 3.5f);
+            mHost->Seconds(throws <= 3 ? 1.7f : 2.8f);
         }
         const int before = page->mThowCount;
         const int gemsBefore = Gm().QueryGemCount();
@@ -278,6 +278,10 @@ TEST_F(Frisbee, ALandedFrisbeeRestsOnTheGrass) {
               1e-3f);
 }
 
+// The events are shared out over this many seeds, so each run stays short in the sanitizer
+// build.
+constexpr int kSeeds = 10;
+
 class FrisbeeRandomInput : public Frisbee, public ::testing::WithParamInterface<uint64_t> {};
 
 TEST_P(FrisbeeRandomInput, NoExceptionAndThePageCanStillBeLeft) {
@@ -288,7 +292,7 @@ TEST_P(FrisbeeRandomInput, NoExceptionAndThePageCanStillBeLeft) {
     const int puppy = 1001 + int(seed % 12);
     Enter("P005", puppy);
     engine::LogCapture log;
-    Monkey("P005", puppy, std::max(1, total / 3), seed, 1280, 720);
+    Monkey("P005", puppy, std::max(1, total / kSeeds), seed, 1280, 720);
     RunUntilIdle();
     for (const auto& line : log.Lines())
         EXPECT_EQ(line.text.find("Exception in"), std::string::npos) << line.text;
@@ -297,6 +301,7 @@ TEST_P(FrisbeeRandomInput, NoExceptionAndThePageCanStillBeLeft) {
     EXPECT_TRUE(RunUntil([this] { return !Switching() && ActiveScene() == "Main"; }, 8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FrisbeeRandomInput, ::testing::Values(5u, 17u, 29u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FrisbeeRandomInput,
+                         ::testing::Values(5u, 17u, 29u, 31u, 43u, 57u, 60u, 72u, 88u, 94u));
 
 }  // namespace
