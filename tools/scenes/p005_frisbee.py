@@ -27,8 +27,8 @@ GEM_Z = -0.4
 
 # The 16 slots lie along four arcs of the flight (vertical speeds), four on each; the four
 # stable slots on a fifth, so the first throws have something to hit.
-ARCS = [2.8, 3.3, 3.8, 4.3]
-STABLE_ARC = 3.05
+ARCS = [2.8, 3.2, 3.6, 4.0]
+STABLE_ARC = 3.0
 LAUNCH_Y = 0.75
 ARC_TIMES = [0.45, 0.85, 1.25, 1.65]
 STABLE_TIMES = [0.5, 0.9, 1.3, 1.7]
@@ -227,7 +227,7 @@ def page_scene():
         sun((45, -35, 0), 1.1),
         meadow(),
         obj("CamStartPos", start_cam, (10, -28, 0)),
-        obj("CamThrowPos", (2.3, 1.9, -6.0), (7, 0, 0)),
+        obj("CamThrowPos", (2.3, 1.95, -6.0), (4, 0, 0)),
         obj("AnimalPos", PUPPY, (0, 205, 0), (1.5, 1.5, 1.5)),
         obj("FrisbeePos"),
         obj("GroundPos", (12, 0, GEM_Z)),
