@@ -140,7 +140,7 @@ TEST_F(Frisbee, FiftyHitsWinAtTheNextReturnAndTheYardGetsThePair) {
             for (const auto& s : page->StarPos) EXPECT_EQ(s->GetTransform().ChildCount(), 0);
             for (const auto& s : page->StableStarPos) EXPECT_EQ(s->GetTransform().ChildCount(), 1);
         } else {
-            mHost->Seconds(throws <= 3 ? 1.7f : 2.8f);
+            mHost->Seconds(throws <= 3 ? 1.7f : 2.2f);
         }
         const int before = page->mThowCount;
         const int gemsBefore = Gm().QueryGemCount();
@@ -280,7 +280,7 @@ TEST_F(Frisbee, ALandedFrisbeeRestsOnTheGrass) {
 
 // The events are shared out over this many seeds, so each run stays short in the sanitizer
 // build.
-constexpr int kSeeds = 10;
+constexpr int kSeeds = 20;
 
 class FrisbeeRandomInput : public Frisbee, public ::testing::WithParamInterface<uint64_t> {};
 
@@ -301,7 +301,6 @@ TEST_P(FrisbeeRandomInput, NoExceptionAndThePageCanStillBeLeft) {
     EXPECT_TRUE(RunUntil([this] { return !Switching() && ActiveScene() == "Main"; }, 8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FrisbeeRandomInput,
-                         ::testing::Values(5u, 17u, 29u, 31u, 43u, 57u, 60u, 72u, 88u, 94u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FrisbeeRandomInput, ::testing::Range<uint64_t>(101, 101 + kSeeds));
 
 }  // namespace
