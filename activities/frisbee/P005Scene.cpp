@@ -112,6 +112,13 @@ void P005Scene::SuperAwake() {
     Initilize();
 }
 
+void P005Scene::SuperDestroy() {
+    // The line registry outlives scenes: an aim line left by leaving mid-aim would stay
+    // drawn over the next page.
+    SimpleDrawLine::Clear();
+    PMiniGame::SuperDestroy();
+}
+
 void P005Scene::Initilize() {
     InitAnimal();
     InitDesk();

@@ -72,6 +72,7 @@ public:
     void SuperAwake() override;
     void SuperStart() override { PMiniGame::SuperStart(); }
     void InitGame() override { PMiniGame::InitGame(); }
+    void SuperDestroy() override;
 
     void HideCurFrisbeeUI();
     void MoveCameraToThrowPos();

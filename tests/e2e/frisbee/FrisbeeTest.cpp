@@ -14,6 +14,7 @@
 #include "engine/render/Render.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "framework/components/SimpleDrawLine.h"
 #include "framework/ui/DragObject.h"
 #include "game_model/UserData.h"
 
@@ -184,12 +185,19 @@ TEST_F(Frisbee, LeavingEarlyPaysNothingButKeepsTheHitsGems) {
     ASSERT_TRUE(RunUntil([this] { return Landed(); }, 8));
     const int total = Gm().QueryGemCount();
     EXPECT_GE(total, 3 + 2 * Page()->mThowCount);
+    // Left in the middle of the next aim, its line showing.
+    ChooseAndConfirm(3, true);
+    const engine::Vec2 at = WorldOnScreen(BestAim());
+    ASSERT_TRUE(mHost->Press(at.x, at.y).Ok());
+    mHost->Frames(2);
+    ASSERT_FALSE(SimpleDrawLine::Names().empty());
     ASSERT_TRUE(mHost->Key("back").Ok());
     ASSERT_TRUE(RunUntil([this] { return !Switching() && ActiveScene() == "Main"; }, 8));
     EXPECT_EQ(Gm().LastExpRewardsCount, 0);
     EXPECT_EQ(Gm().LastGemRewardsCount, 0);
     EXPECT_FALSE(Gm().IsGameOpened(1002, "P006"));
     EXPECT_EQ(Gm().QueryGemCount(), total);
+    EXPECT_TRUE(SimpleDrawLine::Names().empty());
 }
 
 TEST_F(Frisbee, ReleasesBehindTheLineOrOnThePuppysSideNeverThrow) {
