@@ -121,7 +121,22 @@ void CameraMoveZoom::TouchStep() {
             OnSingleMoving(a.position);
         else if (a.phase == TouchPhase::Began)
             mLastScreenPos = a.position;
+    } else if (count == 0) {
+        WheelStep();
     }
+}
+
+void CameraMoveZoom::WheelStep() {
+    // On a desktop the wheel is the pinch about the pointer, so the ground under it stays
+    // put; a notch goes a share of the zoom range, whatever the fingers' ratio.
+    const float notches = engine::Input::MouseScrollDelta().y;
+    if (notches == 0 || !CanZoom || std::fabs(ZoomInRatio) < 1e-6f) return;
+    const Vec2 p = engine::Input::MousePosition();
+    if (IsUiObstacle && engine::UICamera::IsOverUI(p)) return;
+    OnDoubleTouchBegin(p, 0);
+    OnDoubleMoving(notches * (MaxCameraDis - MinCameraDis) / kWheelNotchesPerRange /
+                   std::fabs(ZoomInRatio));
+    mLastScreenPos = p;
 }
 
 void CameraMoveZoom::OnDoubleTouchBegin(const Vec2& focus, float d) {

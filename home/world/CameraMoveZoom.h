@@ -1,7 +1,7 @@
 #pragma once
 // The yard camera's pan-and-zoom rig of the fly and editor views: one finger pans, two
-// pinch, over a ground plane; touches only move a destination, which the camera eases
-// toward every frame; the view's ground centre stays inside a polygon of the yard.
+// pinch (or the mouse wheel), over a ground plane; touches only move a destination, which the
+// camera eases toward every frame; the view's ground centre stays inside a polygon of the yard.
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -65,6 +65,8 @@ public:
 
     const engine::Vec3& DestPosition() const { return mDestPosition; }
     bool IsObstacleTouched() const { return mIsObstacleTouched; }
+    // Wheel notches that take the camera from its farthest to its nearest.
+    static constexpr float kWheelNotchesPerRange = 12;
 
     void Start() override;
     void Update() override;
@@ -74,6 +76,7 @@ private:
     engine::Camera* Cam() const;
     bool RayToGround(const engine::Ray& ray, engine::Vec3& point) const;
     void TouchStep();
+    void WheelStep();
     float NormalisedDistance(const engine::Vec2& a, const engine::Vec2& b) const;
     // Runs fn with the camera placed at the destination, then puts it back.
     template <class F>

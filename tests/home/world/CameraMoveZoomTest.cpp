@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "home/world/CameraMoveZoom.h"
 
@@ -68,6 +69,38 @@ TEST_F(Rig, APinchStopsAtTheDistanceLimits) {
     rig->CanZoom = false;
     rig->OnDoubleMoving(50.0f);
     EXPECT_NEAR(rig->DestPosition().y, 12, 1e-3);
+}
+
+TEST_F(Rig, TheWheelZoomsAboutThePointerWithinTheLimits) {
+    engine::Input::Reset();
+    engine::Input::Install(w);
+    w.Tick(1.0f / 60);
+    rig->Play(true);
+    w.Tick(1.0f / 60);  // the first frame after Play waits for the fingers to lift
+    const float start = rig->DestPosition().y;
+    // Away from the player zooms in, about the pointer: the ground under it stays under it.
+    engine::Input::QueueMouseMove({900, 500});
+    engine::Input::QueueMouseWheel({0, 2});
+    w.Tick(1.0f / 60);
+    const engine::Vec3 in = rig->DestPosition();
+    EXPECT_NEAR(in.y, start - 2 * (12 - 3) / CameraMoveZoom::kWheelNotchesPerRange, 0.05f);
+    EXPECT_GT(in.x, 0.0f) << "drawn towards the pointer's side of the screen";
+    for (int i = 0; i < 4; ++i) {
+        engine::Input::QueueMouseWheel({0, 5});
+        w.Tick(1.0f / 60);
+    }
+    EXPECT_NEAR(rig->DestPosition().y, 3, 1e-3);
+    for (int i = 0; i < 4; ++i) {
+        engine::Input::QueueMouseWheel({0, -5});
+        w.Tick(1.0f / 60);
+    }
+    EXPECT_NEAR(rig->DestPosition().y, 12, 1e-3);
+    // A paused rig and one that may not zoom ignore the wheel.
+    rig->CanZoom = false;
+    engine::Input::QueueMouseWheel({0, 5});
+    w.Tick(1.0f / 60);
+    EXPECT_NEAR(rig->DestPosition().y, 12, 1e-3);
+    engine::Input::Reset();
 }
 
 }  // namespace
