@@ -172,10 +172,10 @@ def effects(res):
     write_json(os.path.join(res, spark + ".json"), spark_texture())
     for n, (_, _, trail) in BALLS.items():
         fx = obj("Ball_0%d" % n, comps=particles(
-            spark, Looping=True, PlayOnAwake=False, Duration=1.0, StartLifetime=[0.3, 0.5],
-            StartSpeed=[0.0, 0.05], StartSize=[0.08, 0.16], StartColor=trail, RateOverTime=60,
-            ShapeRadius=0.05, MaxParticles=60, SizeOverLifetime=[[0, 1], [1, 0]],
-            ColorOverLifetime=[[0, "#ffffff"], [0.3, trail], [1, trail + "00"]]))
+            spark, Looping=True, PlayOnAwake=False, Duration=1.0, StartLifetime=[0.2, 0.35],
+            StartSpeed=[0.0, 0.05], StartSize=[0.05, 0.1], StartColor=trail, RateOverTime=40,
+            ShapeRadius=0.06, MaxParticles=40, SizeOverLifetime=[[0, 1], [1, 0]],
+            ColorOverLifetime=[[0, trail + "c0"], [0.4, trail + "80"], [1, trail + "00"]]))
         write_json(os.path.join(res, "Particles/Ball/Ball_0%d.json" % n), template(fx))
 
     note_tex = "Particles/Note/Spark"
