@@ -204,13 +204,16 @@ TEST_F(BallHit, AnInputScriptPlaysItToTheWin) {
 
 // Random taps, drags, swipes, held presses and the back key: no exception, and the page
 // can still be left.
+// The events are shared out over this many seeds, one test each.
+constexpr int kSeeds = 16;
+
 class BallHitRandomInput : public BallHit, public ::testing::WithParamInterface<uint64_t> {};
 
 TEST_P(BallHitRandomInput, NoExceptionAndThePageCanBeLeft) {
     const uint64_t seed = GetParam();
     const char* env = std::getenv("PUPPY_MONKEY_EVENTS");
     const int total = env ? std::atoi(env) : 10000;
-    const int events = std::max(1, total / 4);
+    const int events = std::max(1, total / kSeeds);
     const int puppy = 1001 + int(seed % 12);
     Start("Main", seed);
     Enter("P006", puppy);
@@ -235,7 +238,7 @@ TEST_P(BallHitRandomInput, NoExceptionAndThePageCanBeLeft) {
             } else {
                 mHost->Tap(p.x, p.y);
             }
-            mHost->Frames(1 + int(rng() % 20));
+            mHost->Frames(1 + int(rng() % 6));
             ++done;
         } else {
             const int n = 1 + int(rng() % 6);
@@ -254,6 +257,7 @@ TEST_P(BallHitRandomInput, NoExceptionAndThePageCanBeLeft) {
     EXPECT_TRUE(RunUntil([this] { return !Switching() && ActiveScene() == "Main"; }, 10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BallHitRandomInput, ::testing::Values(3u, 17u, 29u, 41u));
+INSTANTIATE_TEST_SUITE_P(Seeds, BallHitRandomInput,
+                         ::testing::Range(uint64_t(3), uint64_t(3 + kSeeds)));
 
 }  // namespace
