@@ -374,4 +374,47 @@ TEST_F(BallHitWorld, TheBarClampsAndReadsBack) {
     EXPECT_FALSE(ref);
 }
 
+// A scene with parts missing: the page logs them and stays playable as far as it can.
+TEST_F(BallHitWorld, MissingScenePartsAreLoggedNotFatal) {
+    auto* ui = engine::GameObject::Create("UI Root");
+    ui->SetLayer(5);
+    ui->AddComponent<engine::UIRoot>()->ManualHeight = 720;
+    ui->AddComponent<engine::UIPanel>();
+    auto* art = engine::GameObject::Create("Art");
+    auto* balls = engine::GameObject::Create("Balls", &art->GetTransform());
+    for (const char* n : {"Ball_01", "Ball_03"}) {
+        auto* b = engine::GameObject::Create(n, &balls->GetTransform());
+        engine::GameObject::Create("Ball", &b->GetTransform());
+    }
+    struct Case {
+        bool puppy;
+        size_t balls;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 2}}) {
+        SCOPED_TRACE(c.puppy);
+        if (c.puppy) engine::GameObject::Create("AnimalPos", &art->GetTransform());
+        engine::LogCapture log;
+        auto* go = engine::GameObject::Create("P006");
+        auto* page = go->AddComponent<P006Scene>();
+        page->Art = art;
+        page->UIRoot = ui;
+        Run(0.1f);
+        EXPECT_EQ(page->mDog != nullptr, c.puppy);
+        EXPECT_EQ(page->mAllBalls.size(), c.balls);
+        EXPECT_EQ(log.Contains("P006Scene: the scene has no AnimalPos"), !c.puppy);
+        EXPECT_EQ(page->mProgressBar, nullptr);  // no top anchor
+        if (c.puppy) {
+            EXPECT_TRUE(log.Contains("P006Scene: the scene has no Ball_02"));
+            EXPECT_TRUE(log.Contains("P006Scene: the scene has no DogCenterPos"));
+            // Without the bar the count still ends the game.
+            EXPECT_FALSE(page->OnDogHitBall(7));
+            EXPECT_TRUE(page->OnDogHitBall(8));
+        }
+        // The puppy took the placeholder's place.
+        if (page->mDog) engine::Object::DestroyImmediate(&page->mDog->GetGameObject());
+        engine::Object::DestroyImmediate(go);
+        Run(0.02f);
+    }
+}
+
 }  // namespace
