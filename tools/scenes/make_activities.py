@@ -15,6 +15,7 @@ from scene_kit import (box, circle_sprite, click, comp, label, panel_sprite, spr
 import p003_feeding  # noqa: E402
 import p004_cups  # noqa: E402
 import p005_frisbee  # noqa: E402
+import p006_ballhit  # noqa: E402
 
 GAME_ATLAS = "UI/Game/Atlas/Game"
 BASE_ATLAS = "UI/Base/Atlas/Base"
@@ -231,6 +232,7 @@ def main():
     p003_feeding.write(res, scenes)
     p004_cups.write(res, scenes)
     p005_frisbee.write(res, scenes)
+    p006_ballhit.write(res, scenes)
     write_json(os.path.join(here, "..", "..", "tests/e2e/activities/data/scenes/Main.json"),
                test_yard())
 
