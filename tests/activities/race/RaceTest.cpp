@@ -81,7 +81,7 @@ TEST(RaceRules, EachPlacePaysItsExperienceAndGems) {
     }
 }
 
-struct Race : testing::Test {
+struct Racer : testing::Test {
     engine::World w;
     std::filesystem::path dataDir;
     GameObject* anis = nullptr;
@@ -153,7 +153,7 @@ struct Race : testing::Test {
     }
 };
 
-TEST_F(Race, ThePuppyPlaysFirstThenRushesAtAboutTheDefaultSpeedAndSettlesOnIt) {
+TEST_F(Racer, ThePuppyPlaysFirstThenRushesAtAboutTheDefaultSpeedAndSettlesOnIt) {
     EXPECT_EQ(ani->CurStage(), "Ready");
     EXPECT_EQ(ani->CurrentAnimationName(), "A_play");
     EXPECT_EQ(ani->DestSpeed, 0);
@@ -169,7 +169,7 @@ TEST_F(Race, ThePuppyPlaysFirstThenRushesAtAboutTheDefaultSpeedAndSettlesOnIt) {
     EXPECT_NEAR(ani->GetTransform().LocalPosition().x - x, 0.5f, 0.02f);
 }
 
-TEST_F(Race, AJumpIsRefusedInTheRushsFirstFifthOfASecondAndTakenAfter) {
+TEST_F(Racer, AJumpIsRefusedInTheRushsFirstFifthOfASecondAndTakenAfter) {
     ASSERT_TRUE(RunUntilStage("Rush", 5));
     engine::LogCapture log;
     ani->SetStage(Stage::Jump, false);
@@ -184,7 +184,7 @@ TEST_F(Race, AJumpIsRefusedInTheRushsFirstFifthOfASecondAndTakenAfter) {
     EXPECT_EQ(ani->DestSpeed, 0);
 }
 
-TEST_F(Race, AfterAJumpThePuppyRunsAtItsOwnSpeedNotAFixedOne) {
+TEST_F(Racer, AfterAJumpThePuppyRunsAtItsOwnSpeedNotAFixedOne) {
     for (const bool rushing : {false, true}) {
         SCOPED_TRACE(rushing);
         Running();
@@ -202,7 +202,7 @@ TEST_F(Race, AfterAJumpThePuppyRunsAtItsOwnSpeedNotAFixedOne) {
     }
 }
 
-TEST_F(Race, AFenceEndsTheRushSlowsThenStopsThePuppyUntilItsClipIsDone) {
+TEST_F(Racer, AFenceEndsTheRushSlowsThenStopsThePuppyUntilItsClipIsDone) {
     Running();
     GameObject* fence = Obstacle("1001", 3);
     ASSERT_NE(fence, nullptr);
@@ -227,7 +227,7 @@ TEST_F(Race, AFenceEndsTheRushSlowsThenStopsThePuppyUntilItsClipIsDone) {
     EXPECT_EQ(ani->DestSpeed, 0.5f);
 }
 
-TEST_F(Race, ASlowingImpactEndsAtItsClipAndTheParticleOneDoesNotStop) {
+TEST_F(Racer, ASlowingImpactEndsAtItsClipAndTheParticleOneDoesNotStop) {
     Running();
     GameObject* wind = Obstacle("1002", 3);
     ASSERT_NE(wind, nullptr);
@@ -243,7 +243,7 @@ TEST_F(Race, ASlowingImpactEndsAtItsClipAndTheParticleOneDoesNotStop) {
     EXPECT_EQ(ani->DestSpeed, 0.5f);
 }
 
-TEST_F(Race, ACloudChangesNoSpeedKeepsTheRushAndLeavesItsSnow) {
+TEST_F(Racer, ACloudChangesNoSpeedKeepsTheRushAndLeavesItsSnow) {
     Running();
     ani->Rush();
     GameObject* cloud = Obstacle("1004", 3);
@@ -261,7 +261,7 @@ TEST_F(Race, ACloudChangesNoSpeedKeepsTheRushAndLeavesItsSnow) {
     EXPECT_EQ(cloud->GetComponent<engine::Collider>(), nullptr);
 }
 
-TEST_F(Race, APickupSpeedsUpOnceAndARushHoldsUntilAnImpact) {
+TEST_F(Racer, APickupSpeedsUpOnceAndARushHoldsUntilAnImpact) {
     Running();
     int got = 0;
     ani->OnGetSpeedUp.Add([&got](P008Ani* a) {
@@ -285,7 +285,7 @@ TEST_F(Race, APickupSpeedsUpOnceAndARushHoldsUntilAnImpact) {
     EXPECT_FLOAT_EQ(ani->DestSpeed, 0.625f);
 }
 
-TEST_F(Race, AnObstacleWhoseNameIsNoKeyLosesItsColliderAndHoldsNoOne) {
+TEST_F(Racer, AnObstacleWhoseNameIsNoKeyLosesItsColliderAndHoldsNoOne) {
     Running();
     GameObject* go = Named("hurdle");
     engine::LogCapture log;
@@ -300,7 +300,7 @@ TEST_F(Race, AnObstacleWhoseNameIsNoKeyLosesItsColliderAndHoldsNoOne) {
     EXPECT_EQ(go->Layer(), engine::Layers::NameToLayer("Obstacle"));
 }
 
-TEST_F(Race, TheFinishLineEndsTheRaceOnceAndTheRankingStopsThePuppy) {
+TEST_F(Racer, TheFinishLineEndsTheRaceOnceAndTheRankingStopsThePuppy) {
     Running();
     int finished = 0;
     ani->OnFinish.Add([&finished](P008Ani*) { ++finished; });
@@ -324,7 +324,7 @@ TEST_F(Race, TheFinishLineEndsTheRaceOnceAndTheRankingStopsThePuppy) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(Race, ARunnerMeetsTheTracksHurdleThroughThePhysics) {
+TEST_F(Racer, ARunnerMeetsTheTracksHurdleThroughThePhysics) {
     Running();
     GameObject* fence = Obstacle("1001", ani->GetTransform().LocalPosition().x + 0.9f);
     ASSERT_NE(fence, nullptr);
@@ -332,7 +332,7 @@ TEST_F(Race, ARunnerMeetsTheTracksHurdleThroughThePhysics) {
     EXPECT_LT(ani->GetTransform().LocalPosition().x, fence->GetTransform().LocalPosition().x);
 }
 
-TEST_F(Race, AnObstacleSpotDrawsOneKeyShiftsAndMayStayEmpty) {
+TEST_F(Racer, AnObstacleSpotDrawsOneKeyShiftsAndMayStayEmpty) {
     // Settings first, then the component wakes, as scene data does.
     auto make = [this](const std::string& keys, float dis) {
         GameObject* go = GameObject::Create("Spot", &anis->GetTransform());
@@ -370,7 +370,7 @@ TEST_F(Race, AnObstacleSpotDrawsOneKeyShiftsAndMayStayEmpty) {
     EXPECT_LT(none, 140);
 }
 
-TEST_F(Race, AComputerRunnerJumpsAtAnObstacleAheadOrForgetsIt) {
+TEST_F(Racer, AComputerRunnerJumpsAtAnObstacleAheadOrForgetsIt) {
     GameObject* fence = Obstacle("1001", 1.2f);
     ASSERT_NE(fence, nullptr);
     GameObject* spot = GameObject::Create("AI", &anis->GetTransform());
