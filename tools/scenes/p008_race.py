@@ -48,7 +48,7 @@ def evaluate_popup():
     marks = []
     for i, (name, words, colour) in enumerate(places, start=1):
         marks.append(ui(name, children=[
-            ui("Medal", (0, 40, 0), [sprite(r, "medal%d" % i, 190, 190, 13)]),
+            ui("Medal", (0, 30, 0), [sprite(r, "medal%d" % i, 170, 170, 13)]),
             ui("Words", (0, -88, 0), [label(words, 38, 14, colour, Effect="Outline",
                                             EffectColor="#ffffff", Width=400, Height=56,
                                             Overflow="ShrinkContent")])]))
@@ -58,18 +58,19 @@ def evaluate_popup():
         ui("TouchBoard", comps=[comp("UIWidget", Width=4000, Height=4000, Depth=2),
                                 box(4000, 4000),
                                 comp("DragObject", CanDragMove=False, NoTouchEffect=True)]),
-        ui("content", (-270, 0, 0), children=[
-            ui("Background", comps=[sprite(b, "popup_panel", 460, 560, 10, Type="Sliced")]),
-            ui("Title", (0, 238, 0), [sprite(r, "ribbon", 380, 80, 12, Type="Sliced")],
+        # Low enough on the right to stay clear of the info box above it.
+        ui("content", (-270, -70, 0), children=[
+            ui("Background", comps=[sprite(b, "popup_panel", 460, 500, 10, Type="Sliced")]),
+            ui("Title", (0, 212, 0), [sprite(r, "ribbon", 380, 80, 12, Type="Sliced")],
                [ui("Text", comps=[label("Great run!  跑得真棒！", 34, 13, "#ffffff",
                                         Effect="Shadow", EffectColor="#bf360c", Width=350,
                                         Height=56, Overflow="ShrinkContent")])]),
-            ui("Rankings", (0, 60, 0), children=marks),
-            ui("Coin", (0, -130, 0), [sprite(g, "gem_bar", 220, 70, 11, Type="Sliced")], [
+            ui("Rankings", (0, 36, 0), children=marks),
+            ui("Coin", (0, -136, 0), [sprite(g, "gem_bar", 220, 70, 11, Type="Sliced")], [
                 ui("Icon", (-62, 2, 0), [sprite(g, "gem", 60, 60, 13)]),
                 ui("Num", (24, 0, 0), [label("0", 40, 13, "#ffffff", Width=120, Height=50,
                                               Overflow="ShrinkContent")])]),
-            ui("Tip", (0, -222, 0), [label("Tap to go home  点一下回家", 26, 13, BROWN,
+            ui("Tip", (0, -205, 0), [label("Tap to go home  点一下回家", 26, 13, BROWN,
                                            Width=420, Height=40, Overflow="ShrinkContent")]),
         ]),
     ]))
@@ -205,9 +206,10 @@ def meadow():
         else:
             parts.append(shape("Bush%d" % i, "Sphere", "#7cb342", (x, 0.18, 2.2),
                                (0.7, 0.45, 0.5)))
-        # Hills far behind.
-        parts.append(shape("Hill%d" % i, "Sphere", "#aed581" if i % 2 else "#c5e1a5",
-                           (x + 0.7, -0.3, 8 + (i % 3)), (4.5, 2.4 + (i % 2) * 0.8, 2.5)))
+        # Hills far behind, every other stretch.
+        if i % 2 == 0:
+            parts.append(shape("Hill%d" % i, "Sphere", "#aed581" if i % 4 else "#c5e1a5",
+                               (x + 0.7, -0.3, 8 + (i % 3)), (5.5, 2.6 + (i % 4) * 0.2, 2.5)))
         x += 1.8
         i += 1
     # Picket fence along the far side.
@@ -216,7 +218,7 @@ def meadow():
     while px < TRACK_END + 4:
         parts.append(shape("Picket%d" % j, "Capsule", "#fff8e1", (px, 0.2, 1.4),
                            (0.1, 0.2, 0.05)))
-        px += 0.45
+        px += 0.6
         j += 1
     parts.append(shape("FenceRail", "Box", "#fff8e1", (mid, 0.24, 1.42),
                        (length + 8, 0.05, 0.03)))
@@ -232,7 +234,7 @@ def meadow():
                   shape("Flower%d" % k, "Sphere", c, (fx, 0.075, z), (0.06, 0.04, 0.06)),
                   shape("Heart%d" % k, "Sphere", "#ffeb3b", (fx, 0.08, z - 0.02),
                         (0.025, 0.02, 0.015))]
-        fx += 0.7
+        fx += 0.95
         k += 1
     # Soft clouds in the sky.
     cx = TRACK_START
@@ -299,9 +301,17 @@ def podium():
                         (0.36, 0.36, 0.04)),
                   shape("BadgeDot%d" % i, "Sphere", c, (dx, h * 0.5, -0.62),
                         (0.22, 0.22, 0.02))]
-    # Facing the camera; the ring under a racer is hidden once it stands there.
-    marks = [shape("Ranking_%d" % i, "Torus", "#ffffff", (dx, h + 0.05, 0), (1, 1, 1),
-                   (0, 180, 0)) for i, (dx, h, _, _) in enumerate(layout, start=1)]
+    # Facing the camera, at an even scale (a racer takes the mark's scale): a shimmer of gold
+    # that goes out under the racer who stands there.
+    marks = [obj("Ranking_%d" % i, (dx, h + 0.04, 0), (0, 180, 0), (1.3, 1.3, 1.3), comps=particles(
+        "Particles/SpeedUp/Spark", Looping=True, Duration=1.0, StartLifetime=[0.6, 1.0],
+        StartSpeed=[0.1, 0.25], StartSize=[0.04, 0.08], StartColor="#fff59d",
+        GravityModifier=-0.05, RateOverTime=14, Shape="Box", ShapeBox=[0.5, 0.02, 0.5],
+        MaxParticles=24, SizeOverLifetime=[[0, 0.3], [0.3, 1], [1, 0]],
+        ColorOverLifetime=[[0, "#ffffff"], [0.5, "#ffe082"], [1, "#ffb30000"]]))
+        for i, (dx, h, _, _) in enumerate(layout, start=1)]
+    steps += [shape("Spot%d" % i, "Cylinder", "#ffffff", (dx, h + 0.045, 0), (0.56, 0.005, 0.56))
+              for i, (dx, h, _, _) in enumerate(layout, start=1)]
     trophy = [shape("Cup", "Sphere", "#ffca28", (2.7, 0.95, 0.5), (0.5, 0.52, 0.5)),
               shape("Stem", "Cylinder", "#ffb300", (2.7, 0.55, 0.5), (0.1, 0.16, 0.1)),
               shape("Foot", "Cylinder", "#ff8f00", (2.7, 0.36, 0.5), (0.36, 0.05, 0.36)),
@@ -312,22 +322,22 @@ def podium():
               shape("Table", "Cylinder", "#ffab91", (2.7, 0.15, 0.5), (0.8, 0.15, 0.8))]
     ground = [shape("Lawn", "Box", "#9ccc65", (0, -0.05, 3), (30, 0.1, 16)),
               shape("Carpet", "Box", "#ef9a9a", (0, 0.005, -1.3), (4.6, 0.01, 2.4)),
-              shape("Backdrop", "Box", "#fff3e0", (0, 1.7, 2.2), (8.4, 3.4, 0.1)),
-              shape("BackdropTrim", "Box", "#ffab91", (0, 3.4, 2.15), (8.6, 0.16, 0.1)),
-              shape("Star", "Sphere", "#fff176", (0, 2.55, 2.1), (0.5, 0.5, 0.05))]
-    for i, (bx, c) in enumerate([(-3.6, "#ef5350"), (-3.1, "#42a5f5"), (-2.6, "#ffd54f"),
-                                 (3.4, "#66bb6a"), (3.9, "#ab47bc")]):
+              shape("Backdrop", "Box", "#fff3e0", (0, 1.4, 3.0), (9.4, 2.8, 0.1)),
+              shape("BackdropTrim", "Box", "#ffab91", (0, 2.8, 2.95), (9.6, 0.16, 0.1)),
+              shape("Star", "Sphere", "#fff176", (0, 2.2, 2.9), (0.6, 0.6, 0.05))]
+    for i, (bx, c) in enumerate([(-3.6, "#ef9a9a"), (-3.1, "#90caf9"), (-2.6, "#fff59d"),
+                                 (3.4, "#a5d6a7"), (3.9, "#ce93d8")]):
         y = 2.3 + (i % 2) * 0.3
         ground += [shape("Balloon%d" % i, "Sphere", c, (bx, y, 1.4), (0.5, 0.6, 0.5)),
                    shape("BalloonString%d" % i, "Cylinder", "#ffffff", (bx, y / 2 - 0.15, 1.4),
                          (0.012, y / 2 - 0.15, 0.012))]
-    cam = obj("Camera", (1.0, 1.55, -4.6), (9, 0, 0), tag="MainCamera",
+    cam = obj("Camera", (1.45, 1.45, -5.3), (7, 0, 0), tag="MainCamera",
               comps=[comp("Camera", FieldOfView=42, NearClipPlane=0.05, FarClipPlane=60,
                           Depth=0, ClearFlags="SolidColor", BackgroundColor=SKY,
                           CullingMask=0xFFFFFFDF)])
     return obj("EndScenc", (PODIUM_X, 0, 0), active=False, children=[
         cam, obj("Podium", children=ground + steps + trophy),
-        bunting("Bunting", -4, 4, 3.2, 2.1, big=True)] + marks)
+        bunting("Bunting", -4.6, 4.6, 2.6, 2.9, big=True)] + marks)
 
 
 def page_scene():

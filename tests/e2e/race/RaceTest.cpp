@@ -169,7 +169,9 @@ TEST_F(RaceRun, AnInputScriptRunsItToTheYard) {
 
 // Random taps, drags, swipes, held presses and the back key; the race is entered again
 // whenever it was left or won.
-struct RaceRandomInput : ActivityHost, ::testing::WithParamInterface<uint64_t> {};
+struct RaceRandomInput : ActivityHost, ::testing::WithParamInterface<uint64_t> {
+    static constexpr int kSeeds = 5;  // the events are shared out over the seeds below
+};
 
 TEST_P(RaceRandomInput, SurvivesAndCanStillBeLeft) {
     const uint64_t seed = GetParam();
@@ -180,7 +182,7 @@ TEST_P(RaceRandomInput, SurvivesAndCanStillBeLeft) {
     engine::LogCapture log;
     const int total =
         std::getenv("PUPPY_MONKEY_EVENTS") ? std::atoi(std::getenv("PUPPY_MONKEY_EVENTS")) : 10000;
-    Monkey("P008", puppy, std::max(1, total / 4), seed, 1280, 720);
+    Monkey("P008", puppy, std::max(1, total / kSeeds), seed, 1280, 720);
     for (const auto& line : log.Lines())
         EXPECT_EQ(line.text.find("Exception in"), std::string::npos) << line.text;
     RunUntilIdle();
@@ -189,6 +191,6 @@ TEST_P(RaceRandomInput, SurvivesAndCanStillBeLeft) {
     EXPECT_TRUE(RunUntil([this] { return !Switching() && ActiveScene() == "Main"; }, 10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RaceRandomInput, ::testing::Values(3u, 8u, 21u, 34u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RaceRandomInput, ::testing::Values(3u, 8u, 21u, 34u, 55u));
 
 }  // namespace
