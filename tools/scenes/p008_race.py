@@ -19,7 +19,7 @@ OBSTACLE_SPOTS = [(2.4, "1001;1004"), (4.8, "1002;1001"), (7.2, "1004;1003"),
                   (9.6, "1001;1002"), (12.0, "1003;1004")]
 PICKUPS = [1.4, 6.0, 10.8]
 FINISH_X = 14.4
-TRACK_START, TRACK_END = -4.0, 22.0
+TRACK_START, TRACK_END = -3.5, 19.5
 PODIUM_X = 40.0
 
 
@@ -215,7 +215,7 @@ def meadow():
     # Picket fence along the far side.
     px = TRACK_START
     j = 0
-    while px < TRACK_END + 4:
+    while px < TRACK_END + 1:
         parts.append(shape("Picket%d" % j, "Capsule", "#fff8e1", (px, 0.2, 1.4),
                            (0.1, 0.2, 0.05)))
         px += 0.6
@@ -226,14 +226,12 @@ def meadow():
     colours = ["#ff80ab", "#fff176", "#ce93d8", "#ff8a65", "#81d4fa"]
     fx = TRACK_START + 0.3
     k = 0
-    while fx < TRACK_END + 3:
+    while fx < TRACK_END:
         c = colours[k % len(colours)]
         z = -0.7 - (k % 3) * 0.12
         parts += [shape("Stem%d" % k, "Cylinder", "#43a047", (fx, 0.035, z),
                         (0.015, 0.035, 0.015)),
-                  shape("Flower%d" % k, "Sphere", c, (fx, 0.075, z), (0.06, 0.04, 0.06)),
-                  shape("Heart%d" % k, "Sphere", "#ffeb3b", (fx, 0.08, z - 0.02),
-                        (0.025, 0.02, 0.015))]
+                  shape("Flower%d" % k, "Sphere", c, (fx, 0.075, z), (0.06, 0.04, 0.06))]
         fx += 0.95
         k += 1
     # Soft clouds in the sky.
