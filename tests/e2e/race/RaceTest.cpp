@@ -170,7 +170,7 @@ TEST_F(RaceRun, AnInputScriptRunsItToTheYard) {
 // Random taps, drags, swipes, held presses and the back key; the race is entered again
 // whenever it was left or won.
 struct RaceRandomInput : ActivityHost, ::testing::WithParamInterface<uint64_t> {
-    static constexpr int kSeeds = 5;  // the events are shared out over the seeds below
+    static constexpr int kSeeds = 10;  // the events are shared out over the seeds below
 };
 
 TEST_P(RaceRandomInput, SurvivesAndCanStillBeLeft) {
@@ -191,6 +191,7 @@ TEST_P(RaceRandomInput, SurvivesAndCanStillBeLeft) {
     EXPECT_TRUE(RunUntil([this] { return !Switching() && ActiveScene() == "Main"; }, 10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RaceRandomInput, ::testing::Values(3u, 8u, 21u, 34u, 55u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RaceRandomInput,
+                         ::testing::Values(3u, 8u, 21u, 34u, 55u, 89u, 144u, 233u, 377u, 610u));
 
 }  // namespace
