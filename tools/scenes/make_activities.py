@@ -16,6 +16,7 @@ import p003_feeding  # noqa: E402
 import p004_cups  # noqa: E402
 import p005_frisbee  # noqa: E402
 import p006_ballhit  # noqa: E402
+import p008_race  # noqa: E402
 
 GAME_ATLAS = "UI/Game/Atlas/Game"
 BASE_ATLAS = "UI/Base/Atlas/Base"
@@ -233,6 +234,7 @@ def main():
     p004_cups.write(res, scenes)
     p005_frisbee.write(res, scenes)
     p006_ballhit.write(res, scenes)
+    p008_race.write(res, scenes)
     write_json(os.path.join(here, "..", "..", "tests/e2e/activities/data/scenes/Main.json"),
                test_yard())
 
