@@ -14,6 +14,7 @@ from scene_kit import (box, circle_sprite, click, comp, label, panel_sprite, spr
                        template, ui, write_json)
 import p003_feeding  # noqa: E402
 import p004_cups  # noqa: E402
+import p007_arrows  # noqa: E402
 
 GAME_ATLAS = "UI/Game/Atlas/Game"
 BASE_ATLAS = "UI/Base/Atlas/Base"
@@ -229,6 +230,7 @@ def main():
     scenes = os.path.join(args.assets, "scenes")
     p003_feeding.write(res, scenes)
     p004_cups.write(res, scenes)
+    p007_arrows.write(res, scenes)
     write_json(os.path.join(here, "..", "..", "tests/e2e/activities/data/scenes/Main.json"),
                test_yard())
 
