@@ -21,6 +21,14 @@ void P007Pony::OnceCompleted(std::function<void()> handler) {
         this);
 }
 
+P007Scene* P007Pony::P007Scene_() const {
+    return mScene.Get();
+}
+
+void P007Pony::P007Scene_(P007Scene* scene) {
+    mScene = scene;
+}
+
 void P007Pony::OnDestroy() {
     if (mScene) {
         P007Scene& s = *mScene;

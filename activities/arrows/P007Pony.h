@@ -25,8 +25,8 @@ public:
 
     PonyEvent OnEventSpcCompleted;
 
-    P007Scene* P007Scene_() const { return mScene.Get(); }
-    void P007Scene_(P007Scene* scene) { mScene = scene; }
+    P007Scene* P007Scene_() const;
+    void P007Scene_(P007Scene* scene);
 
     void Init() {
         InitEvent();

@@ -24,8 +24,9 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 struct Arrows : ActivityHost {
     // These runs test frames and touches; the script runs of the game look at the pixels.
+    // PUPPY_NO_DRAWING=0 in the environment draws them after all.
     void SetUp() override {
-        setenv("PUPPY_NO_DRAWING", "1", 1);
+        setenv("PUPPY_NO_DRAWING", "1", 0);
         ActivityHost::SetUp();
     }
     P007Scene* Page() const {
@@ -244,12 +245,15 @@ TEST_F(Arrows, AnInputScriptSwipesAndLeaves) {
 // Random taps, drags, swipes, held presses and the back key: no exception, and the page can
 // still be left.
 class ArrowsRandomInput : public Arrows, public ::testing::WithParamInterface<uint64_t> {};
+// Twenty short runs rather than three long ones share the events: each stays well inside
+// its time in the sanitizer build on a busy machine. Seeds 13 apart seat different puppies.
+constexpr int kSeeds = 20;
 
 TEST_P(ArrowsRandomInput, NoExceptionAndThePageCanBeLeft) {
     const uint64_t seed = GetParam();
     const int total =
         std::getenv("PUPPY_MONKEY_EVENTS") ? std::atoi(std::getenv("PUPPY_MONKEY_EVENTS")) : 10000;
-    const int events = (total + 2) / 3;
+    const int events = (total + kSeeds - 1) / kSeeds;
     const int puppy = 1001 + int(seed % 12);
     Start("Main", seed);
     Enter("P007", puppy);
@@ -266,6 +270,7 @@ TEST_P(ArrowsRandomInput, NoExceptionAndThePageCanBeLeft) {
         << ActiveScene();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ArrowsRandomInput, ::testing::Values(5u, 17u, 29u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ArrowsRandomInput,
+                         ::testing::Range<uint64_t>(5, 5 + 13 * kSeeds, 13));
 
 }  // namespace
