@@ -125,9 +125,7 @@ def island(name, pos, radius, children=None, flowers=0, seed=0):
         a = (seed * 1.7 + i * 2.4) % (2 * math.pi)
         fx, fz = 0.72 * r * math.cos(a), 0.72 * r * math.sin(a)
         c = colours[(seed + i) % len(colours)]
-        parts += [shape("Flower%d" % i, "Sphere", c, (fx, 0.035, fz), (0.07, 0.05, 0.07)),
-                  shape("FlowerHeart%d" % i, "Sphere", "#ffca28", (fx, 0.06, fz),
-                        (0.03, 0.02, 0.03))]
+        parts.append(shape("Flower%d" % i, "Sphere", c, (fx, 0.035, fz), (0.07, 0.05, 0.07)))
     return obj(name, (x, y, z), children=parts + (children or []))
 
 

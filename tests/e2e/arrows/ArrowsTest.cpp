@@ -234,11 +234,12 @@ TEST_F(Arrows, LeavingEarlyPaysNothingButKeepsTheRowGems) {
     EXPECT_EQ(Gm().QueryGemCount(), 10);
 }
 
-TEST_F(Arrows, AnInputScriptSwipesAndLeaves) {
+TEST_F(Arrows, AnInputScriptSwipesAndTheBackKeyLeaves) {
     Start("Main");
     Enter("P007", 1005);
     const auto run =
-        mHost->RunScriptText(ReadFile(std::filesystem::path(ARROWS_TEST_DATA) / "p007-window.txt"));
+        mHost->RunScriptText(ReadFile(std::filesystem::path(ARROWS_TEST_DATA) / "p007-window.txt") +
+                             "key back\nwait 5\nexpect scene Main\n");
     ASSERT_TRUE(run.Ok()) << run.message;
 }
 
