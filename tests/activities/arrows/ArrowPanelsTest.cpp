@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Panels : testing::Test {
+struct ArrowPanels : testing::Test {
     engine::World w;
     std::filesystem::path dataDir;
 
@@ -56,7 +56,7 @@ struct Panels : testing::Test {
     }
 };
 
-TEST_F(Panels, TheArrowStripWaitsBelowSlidesUpAndLeavesLower) {
+TEST_F(ArrowPanels, TheArrowStripWaitsBelowSlidesUpAndLeavesLower) {
     P007ArrowPanel* panel = P007ArrowPanel::Generate();
     ASSERT_NE(panel, nullptr);
     panel->Init();
@@ -81,7 +81,7 @@ TEST_F(Panels, TheArrowStripWaitsBelowSlidesUpAndLeavesLower) {
     EXPECT_NEAR(panel->mTargetSpr->Alpha(), 0, 1e-3);
 }
 
-TEST_F(Panels, TheTimerCountsToThreeMinutesAndStopsThere) {
+TEST_F(ArrowPanels, TheTimerCountsToThreeMinutesAndStopsThere) {
     P007CountDownPanel* timer = P007CountDownPanel::Generate();
     ASSERT_NE(timer, nullptr);
     timer->Init();
@@ -109,7 +109,7 @@ TEST_F(Panels, TheTimerCountsToThreeMinutesAndStopsThere) {
     }
 }
 
-TEST_F(Panels, APausedTimerCountsNothing) {
+TEST_F(ArrowPanels, APausedTimerCountsNothing) {
     P007CountDownPanel* timer = P007CountDownPanel::Generate();
     ASSERT_NE(timer, nullptr);
     timer->Init();
@@ -123,7 +123,7 @@ TEST_F(Panels, APausedTimerCountsNothing) {
     EXPECT_EQ(timer->Duration(), 2);
 }
 
-TEST_F(Panels, TwoPlusCountsFloatTwoLabelsAndCountTwo) {
+TEST_F(ArrowPanels, TwoPlusCountsFloatTwoLabelsAndCountTwo) {
     P007CountDownPanel* timer = P007CountDownPanel::Generate();
     ASSERT_NE(timer, nullptr);
     timer->Init();
@@ -145,7 +145,7 @@ TEST_F(Panels, TwoPlusCountsFloatTwoLabelsAndCountTwo) {
     EXPECT_EQ(timer->mCurrCountLable->Text(), "2");
 }
 
-TEST_F(Panels, TheStageStripMovesItsCurrentMark) {
+TEST_F(ArrowPanels, TheStageStripMovesItsCurrentMark) {
     P007ProgressPanel* strip = P007ProgressPanel::Generate();
     ASSERT_NE(strip, nullptr);
     strip->Init();
@@ -174,7 +174,7 @@ TEST_F(Panels, TheStageStripMovesItsCurrentMark) {
     ExpectAt(*strip, {0, 150, 0});
 }
 
-TEST_F(Panels, TheResultPopupIsTheCupsPopupOnTheRight) {
+TEST_F(ArrowPanels, TheResultPopupIsTheCupsPopupOnTheRight) {
     P007EvalutePopup* popup = P007EvalutePopup::Generate();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetGameObject().Parent()->Name(), "Screen_Right");

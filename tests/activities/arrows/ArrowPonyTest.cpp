@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Pony : testing::Test {
+struct ArrowPony : testing::Test {
     engine::World w;
     std::filesystem::path dataDir;
     P007Pony* pony = nullptr;
@@ -49,7 +49,7 @@ struct Pony : testing::Test {
     }
 };
 
-TEST_F(Pony, TheOpeningTrickEndsInTheIdleLoopAndReportsOnce) {
+TEST_F(ArrowPony, TheOpeningTrickEndsInTheIdleLoopAndReportsOnce) {
     int reported = 0;
     pony->OnEventSpcCompleted.Add([&reported] { ++reported; });
     pony->FlyStart();
@@ -64,7 +64,7 @@ TEST_F(Pony, TheOpeningTrickEndsInTheIdleLoopAndReportsOnce) {
     EXPECT_EQ(pony->OnAnimationCompleted.Count(), 0u);
 }
 
-TEST_F(Pony, MissesAndRowsEachReactOnceAndSettleInTheIdleLoop) {
+TEST_F(ArrowPony, MissesAndRowsEachReactOnceAndSettleInTheIdleLoop) {
     struct Case {
         const char* name;
         int misses;
@@ -89,7 +89,7 @@ TEST_F(Pony, MissesAndRowsEachReactOnceAndSettleInTheIdleLoop) {
     }
 }
 
-TEST_F(Pony, TheRelayRaisesItsEventsAndDrivesOnlyATargetWithAClipPlayer) {
+TEST_F(ArrowPony, TheRelayRaisesItsEventsAndDrivesOnlyATargetWithAClipPlayer) {
     auto* go = engine::GameObject::Create("Relay");
     auto* relay = go->AddComponent<P007EventReceiver>();
     std::string jumped, shown;
