@@ -17,6 +17,7 @@ import p004_cups  # noqa: E402
 import p005_frisbee  # noqa: E402
 import p006_ballhit  # noqa: E402
 import p008_race  # noqa: E402
+import p007_arrows  # noqa: E402
 
 GAME_ATLAS = "UI/Game/Atlas/Game"
 BASE_ATLAS = "UI/Base/Atlas/Base"
@@ -235,6 +236,7 @@ def main():
     p005_frisbee.write(res, scenes)
     p006_ballhit.write(res, scenes)
     p008_race.write(res, scenes)
+    p007_arrows.write(res, scenes)
     write_json(os.path.join(here, "..", "..", "tests/e2e/activities/data/scenes/Main.json"),
                test_yard())
 
