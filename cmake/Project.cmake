@@ -36,6 +36,44 @@ endfunction()
 # on a loaded machine a page played in the sanitizer build takes minutes, which is no hang.
 set(PUPPY_E2E_TIMEOUT 1500)
 
+# puppy_game_run(NAME SCRIPT FILE [SCENE NAME] [ARGS ...] [WINDOW [SCREEN WxHxD]] [SHOT FILE]):
+# the game itself played by an input script, with a data folder of its own under the build
+# folder (NAME/data, shots in NAME/shots): headless, or with WINDOW in a window on a virtual X
+# display. SHOT names a screenshot the run must leave. Skipped without the game or xvfb-run.
+function(puppy_game_run name)
+    cmake_parse_arguments(ARG "WINDOW" "SCRIPT;SCENE;SHOT;SCREEN" "ARGS" ${ARGN})
+    if(NOT TARGET puppyyard)
+        return()
+    endif()
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    set(game "'$<TARGET_FILE:puppyyard>' --headless")
+    if(ARG_WINDOW)
+        find_program(XVFB_RUN xvfb-run)
+        if(NOT XVFB_RUN)
+            return()
+        endif()
+        if(NOT ARG_SCREEN)
+            set(ARG_SCREEN 1280x720x24)
+        endif()
+        set(game "'${XVFB_RUN}' -a -s '-screen 0 ${ARG_SCREEN}' '$<TARGET_FILE:puppyyard>'")
+    endif()
+    set(args "")
+    if(ARG_SCENE)
+        set(args "--scene ${ARG_SCENE}")
+    endif()
+    list(JOIN ARG_ARGS " " extra)
+    set(check "")
+    if(ARG_SHOT)
+        set(check " && test -s '${work}/shots/${ARG_SHOT}'")
+    endif()
+    add_test(NAME ${name}
+        COMMAND sh -c "rm -rf '${work}' && ${game} ${args} ${extra} --script '${ARG_SCRIPT}' \
+--data-dir '${work}/data' --shots-dir '${work}/shots'${check}")
+    # The software rasteriser starts a thread per core in every process; two are plenty.
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${PUPPY_E2E_TIMEOUT}
+        ENVIRONMENT "PUPPY_ASSET_DIR=${PUPPY_ASSET_DIR};LP_NUM_THREADS=2")
+endfunction()
+
 # puppy_test(NAME SOURCES ... DEPS ...): one gtest executable registered with ctest.
 function(puppy_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
