@@ -103,7 +103,8 @@ bool AchievementEnter::Show(int dogKey) {
         }
     }
     if (mCanShowFx) {
-        if (mAchievementBtn) Common::ShowParticles(kStarFx, &mAchievementBtn->GetGameObject(), 0);
+        if (mAchievementBtn)
+            ToolUtils::InstantiatePrefab(kStarFx, &mAchievementBtn->GetGameObject(), true);
     } else {
         mCanShowFx = true;
     }

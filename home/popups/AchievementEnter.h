@@ -25,7 +25,7 @@ public:
     static constexpr const char* kTemplate = "UI/Game/Prefabs/AchievementEnter";
     static constexpr const char* kParentPath = "UI Root/Screen_TopRight";
     static constexpr const char* kLockFx = "Lock";
-    static constexpr const char* kStarFx = "Star_05";
+    static constexpr const char* kStarFx = "Particles/Star/Star_05";
     static constexpr const char* kTipFx = "ach_tip";
     static constexpr float kSlideSeconds = 0.3f;
     static constexpr float kOutX = 128;
