@@ -41,6 +41,13 @@ const game_model::AniTemplate* Row(int dogKey) {
     return game_model::AniTemplate::Tem(std::to_string(dogKey));
 }
 
+// A model shown among widgets must be on their layer all the way down, or their camera
+// never draws it.
+void SetLayerAll(engine::GameObject& go, int layer) {
+    go.SetLayer(layer);
+    for (const auto& child : go.Children()) SetLayerAll(*child, layer);
+}
+
 void KillWidget(engine::UIWidget* w) {
     if (w == nullptr) return;
     Tweens::Kill(w);
@@ -131,6 +138,12 @@ void AchievementPopup::RefreshGiftBox() {
         engine::GameObject* model = ToolUtils::InstantiatePrefab(
             std::string(kGiftBoxFolder) + row->AchievementGiftBox, mGiftBoxRoot.Get(), true);
         if (model != nullptr) {
+            SetLayerAll(*model, mGiftBoxRoot->Layer());
+            // Drawn solid among the widgets, which then keep behind it; the fade after the
+            // opening turns it see-through again.
+            if (auto solid = engine::Shader::Find("Legacy Shaders/Diffuse"))
+                for (auto* r : model->GetComponentsInChildren<engine::Renderer>(true))
+                    if (engine::Material* m = r->GetMaterial()) m->SetShader(solid);
             mGiftBox = model->AddComponent<game_model::Entity>();
             engine::Transform& m = model->GetTransform();
             m.SetLocalScale(place.LocalScale());
@@ -277,6 +290,8 @@ void AchievementPopup::OnBoxOpenCompleted() {
     auto* r = body != nullptr ? body->GetComponent<engine::Renderer>() : nullptr;
     engine::Material* m = r != nullptr ? r->GetMaterial() : nullptr;
     if (m == nullptr) return;
+    if (auto clear = engine::Shader::Find("Legacy Shaders/Transparent/Diffuse"))
+        m->SetShader(clear);
     const engine::Ref<engine::Renderer> ref(r);
     Tweens::To<engine::Color>(
         [ref] {

@@ -81,7 +81,7 @@ def achievement_enter():
             comp("UIButton", NormalSprite="Icon_ani_01")], [
             ui("new", (34, 34, 0), [sprite(a, "badge_new", 40, 40, 22)]),
             ui("gift", (34, 34, 0), [sprite(a, "badge_gift", 46, 46, 22)])]),
-        ui("TakePhoto", (-64, -310, 0),
+        ui("TakePhoto", (-176, -200, 0),
            [sprite(a, "btn_photo", 92, 92, 20), box(92, 92),
             comp("UIButton", NormalSprite="btn_photo")], [
             ui("time", (0, -50, 0), [sprite(a, "times_pill", 96, 36, 22, Type="Sliced")], [

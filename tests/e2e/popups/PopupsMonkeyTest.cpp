@@ -9,7 +9,7 @@ namespace {
 
 class PopupsMonkey : public PopupsHost, public ::testing::WithParamInterface<unsigned> {
 protected:
-    static constexpr int kSeeds = 4;
+    static constexpr int kSeeds = 8;
     // Events per seed; PUPPY_MONKEY_EVENTS is the total over the seeds.
     static int Events() {
         const char* env = std::getenv("PUPPY_MONKEY_EVENTS");
@@ -68,6 +68,6 @@ TEST_P(PopupsMonkey, RandomInputWithThePopupsOpenNeverThrowsOrStacks) {
     ASSERT_NE(RunToYard(20), nullptr) << "the yard comes back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PopupsMonkey, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, PopupsMonkey, ::testing::Range(1u, 9u));
 
 }  // namespace

@@ -151,11 +151,7 @@ TEST_F(Popups, ScreenshotsOfTheAchievementAndUnlockPopups) {
     auto& host = Start("Main");
     MainScene* yard = RunToYard();
     ASSERT_NE(yard, nullptr);
-    auto& gm = GameManager::Instance();
-    gm.CompleteGameToAchievement(1001, game_model::PageNumber::P002);
-    gm.CompleteGameToAchievement(1001, game_model::PageNumber::P002);
-    for (int i = 0; i < 3; ++i) gm.CompleteGameToAchievement(1001, game_model::PageNumber::P004);
-    gm.CompleteGameToAchievement(1001, game_model::PageNumber::P003);
+    FinishEveryAchievement(1001);  // every badge and the gift box waiting to be opened
     TapAt(kEntry, 3.0f);
     ASSERT_TRUE(host.Shot(dir / "achievements.png").Ok());
     TapAt("@//CloseBtn", 1.5f);
