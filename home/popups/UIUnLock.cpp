@@ -62,12 +62,6 @@ void UIUnLock::SuperStart() {
     if (CoinNum) CoinNum->SetText(std::to_string(PriceOf(Concerned())));
 }
 
-void UIUnLock::SuperOnDestroy() {
-    PopupBoxBase::SuperOnDestroy();
-    // A popup that dies with its page must not keep every later one from opening; sOpen is a
-    // weak handle, so it reads empty now without a second count.
-}
-
 game_model::Animal* UIUnLock::Concerned() {
     return dynamic_cast<game_model::Animal*>(GameManager::Instance().CurSelectAni.Get());
 }

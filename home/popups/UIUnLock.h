@@ -39,7 +39,8 @@ public:
 
     // Opens the popup unless one is open (or still hiding); null when nothing was opened.
     static UIUnLock* Show();
-    // A popup is open or hiding; cleared when it has hidden or is gone.
+    // A popup is open or hiding; cleared when it has hidden, and a weak handle, so one that
+    // dies with its page never keeps the next page's from opening.
     static bool bShow() { return static_cast<bool>(sOpen); }
 
     bool OnClose(DragObject* sender);
@@ -64,7 +65,6 @@ public:
 protected:
     void SuperAwake() override;
     void SuperStart() override;
-    void SuperOnDestroy() override;
 
 private:
     static game_model::Animal* Concerned();

@@ -20,6 +20,9 @@ protected:
         "@UI Root/Screen_BottomLeft/FeedGameBox(Clone)/Pos/SwapButton";
 
     void SetUp() override {
+        // These runs test taps and saved values, not pixels: the null renderer keeps each
+        // within its time in the sanitizer build. The screenshot run turns drawing back on.
+        setenv("PUPPY_NO_DRAWING", "1", 1);
         YardHost::SetUp();
         mSink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
             if (line.find("Exception in") != std::string_view::npos) exceptions.emplace_back(line);

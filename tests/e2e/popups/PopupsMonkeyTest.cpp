@@ -9,8 +9,9 @@ namespace {
 
 class PopupsMonkey : public PopupsHost, public ::testing::WithParamInterface<unsigned> {
 protected:
-    static constexpr int kSeeds = 8;
-    // Events per seed; PUPPY_MONKEY_EVENTS is the total over the seeds.
+    static constexpr int kSeeds = 40;
+    // Events per seed; PUPPY_MONKEY_EVENTS is the total over the seeds. Many short seeds keep
+    // each run within its time in the sanitizer build.
     static int Events() {
         const char* env = std::getenv("PUPPY_MONKEY_EVENTS");
         const int total = env != nullptr ? std::max(1, std::atoi(env)) : 10000;
@@ -19,7 +20,6 @@ protected:
 };
 
 TEST_P(PopupsMonkey, RandomInputWithThePopupsOpenNeverThrowsOrStacks) {
-    setenv("PUPPY_NO_DRAWING", "1", 1);
     auto& host = Start("Main", 427, 240);
     MainScene* yard = RunToYard();
     ASSERT_NE(yard, nullptr);
@@ -68,6 +68,6 @@ TEST_P(PopupsMonkey, RandomInputWithThePopupsOpenNeverThrowsOrStacks) {
     ASSERT_NE(RunToYard(20), nullptr) << "the yard comes back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PopupsMonkey, ::testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, PopupsMonkey, ::testing::Range(1u, 41u));
 
 }  // namespace

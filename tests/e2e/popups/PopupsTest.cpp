@@ -66,7 +66,7 @@ TEST_F(Popups, APuppyWithEveryAchievementGetsItsGiftDressesOnce) {
     AchievementPopup* again = One<AchievementPopup>();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->mState, AchievementState::CompleteAndTakeGift);
-    host.Seconds(1);
+    mHost->Seconds(1);  // the new process's host
     EXPECT_TRUE(again->mGiftDresses[0]->GetGameObject().ActiveSelf()) << "the dresses show";
     TapAt("@//GiftBox", 1.0f);
     EXPECT_TRUE(gm.LastNeedShowIcons.empty());
@@ -142,11 +142,13 @@ TEST_F(Popups, ALockedPuppyIsBoughtWithGemsThroughTheYard) {
     EXPECT_TRUE(exceptions.empty()) << exceptions.front();
 }
 
-// The two popups as a player sees them. Run in a window (xvfb-run) to look at the pictures;
-// PUPPY_POPUP_SHOTS names the folder, else a temporary one.
+// The two popups as a player sees them, for a look at the pictures: run in a window
+// (xvfb-run) with PUPPY_POPUP_SHOTS naming the folder; skipped without it.
 TEST_F(Popups, ScreenshotsOfTheAchievementAndUnlockPopups) {
     const char* dirEnv = std::getenv("PUPPY_POPUP_SHOTS");
-    const std::filesystem::path dir = dirEnv ? std::filesystem::path(dirEnv) : mRoot / "shots";
+    if (dirEnv == nullptr) GTEST_SKIP() << "PUPPY_POPUP_SHOTS names no folder";
+    unsetenv("PUPPY_NO_DRAWING");
+    const std::filesystem::path dir = dirEnv;
     std::filesystem::create_directories(dir);
     auto& host = Start("Main");
     MainScene* yard = RunToYard();
