@@ -232,7 +232,7 @@ TEST_F(Achievements, ThePhotoCountdownRunsDownAndStopsOnce) {
     Run(0.5f);
     EXPECT_NEAR(enter->mTimeBox->Alpha(), 0, 1e-3);
     EXPECT_NEAR(enter->mTimeBox->GetTransform().LocalScale().x, 0, 1e-3);
-    EXPECT_NE(Child(enter, "Lock(Clone)"), nullptr) << "the lock effect plays on the button";
+    EXPECT_NE(Below(enter, "Lock(Clone)"), nullptr) << "the lock effect plays on the button";
 }
 
 TEST_F(Achievements, ACooldownAlreadyOverEndsOnTheFirstTick) {

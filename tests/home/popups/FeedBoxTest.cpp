@@ -91,12 +91,12 @@ TEST_F(FeedBar, ADragUpPicksWithGemsAndWaitsForTheReleaseWithout) {
 }
 
 TEST_F(FeedBar, TheSwapSlidesTheBarAndTellsThePage) {
-    const engine::Vec3 in = Child(bar, "Background")->GetTransform().LocalPosition();
+    const engine::Vec3 in = Below(bar, "Background")->GetTransform().LocalPosition();
     EXPECT_NEAR(in.y, 0, 0.5f);
     Tap(ScreenOf(bar->SwapButton() ? &bar->SwapButton()->GetGameObject() : nullptr));
     Run(0.7f);
     EXPECT_FALSE(bar->SwapShowed());
-    EXPECT_NEAR(Child(bar, "Background")->GetTransform().LocalPosition().y, FeedGameBox::kSlidOutY,
+    EXPECT_NEAR(Below(bar, "Background")->GetTransform().LocalPosition().y, FeedGameBox::kSlidOutY,
                 0.5f);
     EXPECT_EQ(slides, (std::vector<bool>{true, false}));
     // While it slides the foods take no touch.

@@ -21,11 +21,11 @@ struct PopupsFixture : hud_test::HudFixture {
         bottomLeft->GetTransform().SetLocalPosition(engine::Vec3(-640, -360, 0));
         w.Tick(0.016f);
     }
-    static engine::GameObject* Child(const engine::Component* c, const std::string& name) {
+    static engine::GameObject* Below(const engine::Component* c, const std::string& name) {
         return ToolUtils::FindGameObjectByNameInAllChildren(&c->GetGameObject(), name);
     }
     void TapChild(const engine::Component* c, const std::string& name) {
-        engine::GameObject* go = Child(c, name);
+        engine::GameObject* go = Below(c, name);
         ASSERT_NE(go, nullptr) << name;
         Tap(ScreenOf(go));
     }
