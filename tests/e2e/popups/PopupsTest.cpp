@@ -99,6 +99,14 @@ TEST_F(Popups, TheFoodBarWithTooFewGemsBringsOneFreeVideoPopup) {
     EXPECT_TRUE(Live<UIGetFreeVideo>().empty());
     EXPECT_EQ(gm.QueryGemCount(), 3);
 
+    // The info box's gem button is the popup's other entry; the food bar then adds none.
+    TapAt("@UI Root/Screen_TopRight/AniInfoBox(Clone)/GetDiamond");
+    ASSERT_EQ(Live<UIGetFreeVideo>().size(), 1u);
+    TapAt("@//Food001");
+    EXPECT_EQ(Live<UIGetFreeVideo>().size(), 1u);
+    TapAt("@UI Root/UIGetFreeVideo(Clone)/content/ButtonClose", 1.0f);
+    EXPECT_TRUE(Live<UIGetFreeVideo>().empty());
+
     TapAt(kFeedSwap);
     EXPECT_FALSE(bar->SwapShowed());
     EXPECT_TRUE(viewSwitch->ActiveSelf());
