@@ -20,6 +20,8 @@ void ReplaceAll(std::string& s, const std::string& what, const std::string& with
 }  // namespace
 
 UIGetFreeVideo* UIGetFreeVideo::Show() {
+    // A weak handle: a popup destroyed with its page reads empty, with nothing to count down.
+    if (UIGetFreeVideo* open = sOpen.Get(); open != nullptr && !open->IsHiding()) return open;
     engine::GameObject* root = engine::GameObject::Find("UI Root");
     if (root == nullptr) {
         engine::Log::Error("UIGetFreeVideo: no UI Root to show the popup under");
@@ -33,6 +35,7 @@ UIGetFreeVideo* UIGetFreeVideo::Show() {
         engine::Object::Destroy(go);
         return nullptr;
     }
+    sOpen = popup;
     popup->PopupBoxBase::Show(0, nullptr);
     return popup;
 }
@@ -73,6 +76,9 @@ void UIGetFreeVideo::OnButtonClick() {
     if (button == nullptr) return;
     const std::string& name = button->GetGameObject().Name();
     if (name == "ButtonClose") {
+        // One close per popup: a second tap while it pops out neither hides nor sounds again.
+        if (IsHiding()) return;
+        if (sOpen.Get() == this) sOpen = nullptr;
         Hide(nullptr, true);
         UiServices::PlaySoundEffect("Common:button");
     } else if (name == "ButtonGetFree") {

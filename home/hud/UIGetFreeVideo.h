@@ -18,8 +18,11 @@ public:
     engine::Ref<engine::GameObject> BtnGetFree;
     engine::Ref<engine::UILabel> removeTip;
 
-    // Adds another popup over "UI Root" each call and shows it; null without a UI Root.
+    // Shows the popup over "UI Root"; while one is open (not closing) that one is returned and
+    // no second is stacked over it. Null without a UI Root.
     static UIGetFreeVideo* Show();
+    // The open popup, or null; a closed one stops counting as open as soon as it is closed.
+    static UIGetFreeVideo* Current() { return sOpen.Get(); }
     void OnButtonClick();
     void didCompleteRewardedVideo(int cnt);
     void SetWatchAds();
@@ -32,4 +35,7 @@ public:
 protected:
     void SuperAwake() override;
     void SuperOnDestroy() override;
+
+private:
+    static inline engine::Ref<UIGetFreeVideo> sOpen;
 };

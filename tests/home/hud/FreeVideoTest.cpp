@@ -48,18 +48,48 @@ TEST_F(FreeVideo, ACompletedVideoRefreshesTheCounter) {
     ToolUtils::OnCompleteRewardVideoEvent.Raise(100);
 }
 
-TEST_F(FreeVideo, TwoPopupsStackAndClosingOneLeavesTheOther) {
+TEST_F(FreeVideo, ASecondShowKeepsTheOpenPopupAndOneCloseCountsOnce) {
+    const int shownBefore = PopupBoxBase::ShownCount();
     UIGetFreeVideo* first = UIGetFreeVideo::Show();
+    ASSERT_NE(first, nullptr);
     Run(0.6f);
-    UIGetFreeVideo* second = UIGetFreeVideo::Show();
-    Run(0.6f);
-    const engine::Ref<UIGetFreeVideo> a(first), b(second);
-    Click(second, "ButtonClose");
+    // Gems short twice in a row: still the one popup, not a second over it.
+    EXPECT_EQ(UIGetFreeVideo::Show(), first);
+    EXPECT_EQ(PopupBoxBase::ShownCount(), shownBefore + 1);
+    const engine::Ref<UIGetFreeVideo> a(first);
+
+    // Two taps on close while it pops out: one sound, one hide, one count taken back.
+    Click(first, "ButtonClose");
+    EXPECT_EQ(UIGetFreeVideo::Current(), nullptr) << "a closing popup no longer counts as open";
+    // The blocker swallows a real second tap; the kit reporting the button again is the case.
+    engine::UIButton::Current =
+        ToolUtils::FindComponent<engine::UIButton>(&first->GetGameObject(), "ButtonClose");
+    first->OnButtonClick();
+    engine::UIButton::Current = nullptr;
     EXPECT_EQ(Count("Common:button"), 1);
+    // A show while the old one still pops out opens a fresh one.
+    UIGetFreeVideo* second = UIGetFreeVideo::Show();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    Run(1.0f);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(PopupBoxBase::ShownCount(), shownBefore + 1);
+    const engine::Ref<UIGetFreeVideo> b(second);
+    Click(second, "ButtonClose");
     Run(1.0f);
     EXPECT_FALSE(b);
-    ASSERT_TRUE(a);
-    EXPECT_TRUE(a->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(PopupBoxBase::ShownCount(), shownBefore);
+    EXPECT_EQ(UIGetFreeVideo::Current(), nullptr);
+}
+
+TEST_F(FreeVideo, APopupGoneWithItsPageLetsTheNextOneOpen) {
+    UIGetFreeVideo* first = UIGetFreeVideo::Show();
+    ASSERT_NE(first, nullptr);
+    engine::Object::DestroyImmediate(&first->GetGameObject());
+    UIGetFreeVideo* next = UIGetFreeVideo::Show();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(UIGetFreeVideo::Current(), next);
+    engine::Object::DestroyImmediate(&next->GetGameObject());
 }
 
 TEST_F(FreeVideo, GetFreeAsksForAVideoAndOtherButtonsDoNothing) {
