@@ -19,7 +19,7 @@ def bubble(n):
         2: [((-0.018, 0, 0), 0.042), ((0.022, 0.012, -0.004), 0.03)],
         3: [((0, 0.01, 0), 0.045), ((-0.028, -0.012, 0), 0.028), ((0.026, -0.016, -0.004), 0.024)],
     }
-    tints = ["#ffffffd0", "#e1f5fed0", "#f3e5f5d0"]
+    tints = ["#ffffffee", "#e1f5feee", "#fce4ecee"]
     parts = []
     for i, (p, s) in enumerate(layouts[n]):
         parts.append(shape("Ball%d" % i, "Sphere", tints[(i + n) % 3], p, (s, s, s), shader=GLASS,
@@ -50,14 +50,14 @@ def jet_rose():
     """A round shower head on a bent pipe, its face tipped towards the puppy, and the jet
     of water that leaves it."""
     face = [
-        shape("Disc", "Cylinder", "#4dd0e1", (0, 0, 0), (0.2, 0.025, 0.2)),
-        shape("Rim", "Torus", "#ffffff", (0, -0.01, 0), (0.22, 0.2, 0.22)),
-        shape("Face", "Cylinder", "#e0f7fa", (0, -0.027, 0), (0.16, 0.004, 0.16)),
+        shape("Disc", "Cylinder", "#4dd0e1", (0, 0, 0), (0.13, 0.018, 0.13)),
+        shape("Rim", "Torus", "#ffffff", (0, -0.008, 0), (0.145, 0.16, 0.145)),
+        shape("Face", "Cylinder", "#e0f7fa", (0, -0.02, 0), (0.1, 0.003, 0.1)),
     ]
-    for i, (x, z) in enumerate([(0, 0), (0.04, 0), (-0.04, 0), (0, 0.04), (0, -0.04),
-                                (0.03, 0.03), (-0.03, -0.03), (0.03, -0.03), (-0.03, 0.03)]):
-        face.append(shape("Hole%d" % i, "Sphere", "#0097a7", (x, -0.03, z), (0.014, 0.006, 0.014)))
-    water = obj("Water_01", (0, -0.05, 0.02), (55, 0, 0), comps=particles(
+    for i, (x, z) in enumerate([(0, 0), (0.025, 0), (-0.025, 0), (0, 0.025), (0, -0.025),
+                                (0.018, 0.018), (-0.018, -0.018), (0.018, -0.018), (-0.018, 0.018)]):
+        face.append(shape("Hole%d" % i, "Sphere", "#0097a7", (x, -0.022, z), (0.009, 0.004, 0.009)))
+    water = obj("Water_01", (0, -0.04, 0.01), (80, 0, 0), comps=particles(
         "Particles/Water_01/Drop", additive=False, Looping=True, PlayOnAwake=False, Duration=1.0,
         StartLifetime=[0.45, 0.6], StartSpeed=[2.2, 2.6], StartSize=[0.02, 0.035],
         StartColor="#81d4fa", GravityModifier=0.35, RateOverTime=140, MaxParticles=160,
@@ -66,13 +66,13 @@ def jet_rose():
         ColorOverLifetime=[[0, "#ffffff"], [0.7, "#b3e5fc"], [1, "#b3e5fc00"]]))
     model = obj("Model", rot=(-35, 0, 0), children=[
         obj("Face", children=face),
-        shape("Neck", "Cylinder", "#ffffff", (0, 0.07, 0), (0.05, 0.06, 0.05)),
-        shape("Pipe", "Capsule", "#b2ebf2", (0, 0.24, -0.05), (0.05, 0.14, 0.05), (-20, 0, 0)),
-        shape("Grip", "Capsule", "#ff8a80", (0, 0.36, -0.09), (0.065, 0.08, 0.065), (-20, 0, 0)),
+        shape("Neck", "Sphere", "#ffffff", (0, 0.03, 0), (0.06, 0.06, 0.06)),
+        shape("Pipe", "Capsule", "#ffffff", (0, 0.15, -0.03), (0.035, 0.1, 0.035), (-15, 0, 0)),
+        shape("Grip", "Capsule", "#ffab91", (0, 0.27, -0.06), (0.05, 0.07, 0.05), (-15, 0, 0)),
         water,
     ])
     return obj("PR_JetRose", (-0.67, 2.3, JET_Z),
-               comps=[comp("BoxCollider", Center=[0, 0.14, -0.03], Size=[0.28, 0.42, 0.2])],
+               comps=[comp("BoxCollider", Center=[0, 0.02, 0], Size=[0.2, 0.16, 0.16])],
                children=[model])
 
 
@@ -148,7 +148,6 @@ def bathroom():
         shape("PotRim", "Torus", "#ff8a65", (-2.2, 0.32, 14.6), (0.42, 0.3, 0.42)),
         shape("Leaves", "Sphere", "#66bb6a", (-2.2, 0.58, 14.6), (0.42, 0.46, 0.42)),
         shape("Leaves2", "Sphere", "#81c784", (-2.1, 0.74, 14.52), (0.24, 0.24, 0.24)),
-        shape("Pipe", "Capsule", "#b2ebf2", (-0.67, 2.05, 15.2), (0.05, 0.3, 0.05)),
     ]
     return obj("Bathroom", children=parts)
 
@@ -165,7 +164,7 @@ def page_scene():
         bathroom(),
         tub(),
         obj("AnimalPos", PUPPY, (0, 180, 0), (1.3, 1.3, 1.3)),
-        obj("CamEndPos", (x, 1.0, 12.85), (10, 0, 0)),
+        obj("CamEndPos", (x, 0.98, 12.6), (6, 0, 0)),
         obj("ItemInPos", (x + 0.42, 0.66, 13.8)),
         # The brush slides over this sheet behind the puppy; particles pass through it.
         obj("DragObjectCollider", (x, 0.8, 14.7),
