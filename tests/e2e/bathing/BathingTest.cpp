@@ -151,7 +151,16 @@ TEST_F(Bathing, ScrubAndRinseWinAndTheYardGetsThePairAndTheNextGame) {
     EXPECT_LE(Gm().LastExpRewardsCount, 15);
     EXPECT_GE(Gm().LastGemRewardsCount, 30);
     EXPECT_LE(Gm().LastGemRewardsCount, 59);
-    EXPECT_NE(Find("//TrainFinish(Clone)"), nullptr);
+    const int exp = Gm().LastExpRewardsCount, gems = Gm().LastGemRewardsCount;
+    // The last drops still land and say clean again: the game ends once.
+    mHost->Seconds(0.5f);
+    EXPECT_GT(page->mAniAI->mWathCount, P001AniAI::kWaterHitsToWin);
+    EXPECT_EQ(Gm().LastExpRewardsCount, exp);
+    EXPECT_EQ(Gm().LastGemRewardsCount, gems);
+    int finishes = 0;
+    for (const auto& child : Find("UI Root")->Children())
+        finishes += child->Name() == "TrainFinish(Clone)";
+    EXPECT_EQ(finishes, 1);
     EXPECT_NE(Find("//ChangeClothes(Clone)"), nullptr);
     ASSERT_TRUE(mHost->Release(640, 360).Ok());
     ASSERT_TRUE(RunUntil([this] { return !Switching() && ActiveScene() == "Main"; }, 12));
