@@ -221,9 +221,18 @@ bool P001Scene::OnItemSoapTouchBegin(DragObject*) {
 
 void P001Scene::PlaceBubble(const Vec3& at) {
     if (!mAniAI) return;
-    const std::string path = kBubblePrefix + std::to_string(engine::Random::Range(1, 4));
-    GameObject* bubble = ToolUtils::InstantiatePrefab(path, &mAniAI->GetGameObject(), true);
+    const int kind = engine::Random::Range(1, 4);
+    GameObject* bubble = ToolUtils::InstantiatePrefab(kBubblePrefix + std::to_string(kind),
+                                                      &mAniAI->GetGameObject(), true);
     if (bubble == nullptr) return;
+    auto& shared = mBubbleMaterials[size_t(kind - 1)];
+    const std::vector<engine::MeshRenderer*> parts =
+        bubble->GetComponentsInChildren<engine::MeshRenderer>(true);
+    if (shared.empty()) {
+        for (auto* r : parts) shared.push_back(r->SharedMaterial());
+    } else if (shared.size() == parts.size()) {
+        for (size_t i = 0; i < parts.size(); ++i) parts[i]->SetSharedMaterial(shared[i]);
+    }
     engine::Transform& t = bubble->GetTransform();
     t.SetPosition(at);
     t.SetLocalScale(Vec3(1));

@@ -4,14 +4,17 @@
 // turns sideways, at 160 the brush is put away and the shower head comes in. Water flows
 // while the head is held; the puppy counts the water that reaches it, and the 180th hit
 // wins the game. There is nothing to read, no timer and no way to fail.
+#include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "activities/base/PMiniGame.h"
 
 namespace engine {
+class Material;
 struct RaycastHit;
-}
+}  // namespace engine
 class DragObject;
 class P001AniAI;
 
@@ -97,6 +100,9 @@ private:
     bool OnItemJetRoseTouchEnd(DragObject* sender);
     bool OnItemJetRoseGoback(DragObject* sender);
 
+    // The materials of the first bubble of each kind, shared by the later ones, so that a
+    // puppy covered in bubbles draws them as a few batches.
+    std::array<std::vector<std::shared_ptr<engine::Material>>, 3> mBubbleMaterials;
     bool mSoapDone = false;
     bool mRinsing = false;
 };

@@ -13,18 +13,15 @@ GLASS = "Legacy Shaders/Transparent/Diffuse"
 
 
 def bubble(n):
-    """A little cluster of soap bubbles, each a see-through ball with a bright highlight."""
+    """A soap bubble or two, soft white with a pastel sheen: one or two balls, so that 160
+    of them stay cheap to draw."""
     layouts = {
-        1: [((0, 0, 0), 0.05)],
-        2: [((-0.018, 0, 0), 0.042), ((0.022, 0.012, -0.004), 0.03)],
-        3: [((0, 0.01, 0), 0.045), ((-0.028, -0.012, 0), 0.028), ((0.026, -0.016, -0.004), 0.024)],
+        1: [((0, 0, 0), 0.05, "#ffffff")],
+        2: [((-0.016, 0, 0), 0.044, "#f3fbff"), ((0.024, 0.012, -0.004), 0.028, "#fce4ec")],
+        3: [((0, 0.006, 0), 0.04, "#f8f4ff"), ((0.024, -0.014, -0.004), 0.024, "#e1f5fe")],
     }
-    tints = ["#ffffffee", "#e1f5feee", "#fce4ecee"]
-    parts = []
-    for i, (p, s) in enumerate(layouts[n]):
-        parts.append(shape("Ball%d" % i, "Sphere", tints[(i + n) % 3], p, (s, s, s), shader=GLASS,
-                           children=[shape("Shine", "Sphere", "#ffffff", (-0.22, 0.22, -0.3),
-                                           (0.28, 0.28, 0.28))]))
+    parts = [shape("Ball%d" % i, "Sphere", c, p, (sz, sz, sz))
+             for i, (p, sz, c) in enumerate(layouts[n])]
     return template(obj("PR_BubbleS_0%d" % n, children=parts))
 
 
@@ -114,19 +111,22 @@ def tub():
 
 def bathroom():
     """Tiles, a window with the sky, a shelf with bottles, a towel, a mat and a plant."""
-    parts = []
+    # Light tiles on a darker tiled wall: one box for the wall, one for every other tile.
+    parts = [shape("Wall", "Box", "#b3e5fc", (-0.67, 1.26, 15.32), (5.2, 2.6, 0.02))]
     for ix in range(-6, 6):
         for iy in range(0, 6):
-            c = "#b3e5fc" if (ix + iy) % 2 == 0 else "#e1f5fe"
-            parts.append(shape("Tile", "Box", c, (-0.67 + ix * 0.42 + 0.21, 0.21 + iy * 0.42, 15.3),
-                               (0.4, 0.4, 0.04)))
-    parts.append(shape("Grout", "Box", "#ffffff", (-0.67, 1.26, 15.33), (5.2, 2.6, 0.02)))
+            if (ix + iy) % 2:
+                parts.append(shape("Tile", "Box", "#e1f5fe",
+                                   (-0.67 + ix * 0.42 + 0.21, 0.21 + iy * 0.42, 15.3),
+                                   (0.4, 0.4, 0.02)))
     parts.append(shape("Border", "Box", "#f8bbd0", (-0.67, 1.05, 15.26), (5.2, 0.08, 0.04)))
+    parts.append(shape("Floor", "Box", "#ffe0b2", (-0.67, -0.03, 13.8), (6, 0.04, 3)))
     for ix in range(-6, 6):
         for iz in range(0, 6):
-            c = "#ffe0b2" if (ix + iz) % 2 == 0 else "#ffccbc"
-            parts.append(shape("Floor", "Box", c, (-0.67 + ix * 0.5 + 0.25, -0.02, 12.3 + iz * 0.5),
-                               (0.5, 0.04, 0.5)))
+            if (ix + iz) % 2:
+                parts.append(shape("FloorTile", "Box", "#ffccbc",
+                                   (-0.67 + ix * 0.5 + 0.25, -0.01, 12.55 + iz * 0.5),
+                                   (0.5, 0.02, 0.5)))
     parts += [
         shape("WindowFrame", "Box", "#ffffff", (0.75, 1.75, 15.25), (0.8, 0.62, 0.05)),
         shape("WindowSky", "Box", "#90caf9", (0.75, 1.75, 15.22), (0.68, 0.5, 0.02)),

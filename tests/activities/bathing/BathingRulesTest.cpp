@@ -38,7 +38,7 @@ TEST(BathingRules, ABubbleWaitsForHalfTheCoolDown) {
 }
 
 // Colliders to hit, by name, on objects of their own.
-struct Hits : testing::Test {
+struct BathingHits : testing::Test {
     engine::World w;
     engine::Collider* Named(const char* name) {
         auto* go = engine::GameObject::Create(name);
@@ -62,7 +62,7 @@ struct Hits : testing::Test {
     }
 };
 
-TEST_F(Hits, TheBrushPutsItsBubbleOnTheNearestBodyHit) {
+TEST_F(BathingHits, TheBrushPutsItsBubbleOnTheNearestBodyHit) {
     auto* body = Named(P001AniAI::kBodyCollider);
     auto* body2 = Named(P001AniAI::kBodyCollider);
     auto* brush = Named("PR_BathBrush");
@@ -77,7 +77,7 @@ TEST_F(Hits, TheBrushPutsItsBubbleOnTheNearestBodyHit) {
     EXPECT_FALSE(P001Scene::BodyPoint({}));
 }
 
-TEST_F(Hits, TheSecondRayStopsAtTheHairAndOtherwiseTakesTheLastBodyHit) {
+TEST_F(BathingHits, TheSecondRayStopsAtTheHairAndOtherwiseTakesTheLastBodyHit) {
     auto* body = Named(P001AniAI::kBodyCollider);
     auto* body2 = Named(P001AniAI::kBodyCollider);
     auto* hair = Named(P001AniAI::kHairCollider);
@@ -152,7 +152,7 @@ TEST(BathingRules, OnlyTheOddStatesBelowSixAndThoseFromSixOnLetASwipeTurn) {
 }
 
 // A real puppy model, placed as the page does.
-struct Puppy : testing::Test {
+struct BathingPuppy : testing::Test {
     engine::World w;
     std::filesystem::path dataDir;
     P001AniAI* dog = nullptr;
@@ -185,7 +185,7 @@ struct Puppy : testing::Test {
     }
 };
 
-TEST_F(Puppy, TheBodyIsBakedIntoShapesNamedAfterItsMeshesThatRaysAndWaterMeet) {
+TEST_F(BathingPuppy, TheBodyIsBakedIntoShapesNamedAfterItsMeshesThatRaysAndWaterMeet) {
     ASSERT_EQ(dog->mSkinnedMeshRenderers.size(), dog->mBakeMesh.size());
     ASSERT_GE(dog->mSkinnedMeshRenderers.size(), 2u);
     dog->AddMeshCollider();
@@ -210,7 +210,7 @@ TEST_F(Puppy, TheBodyIsBakedIntoShapesNamedAfterItsMeshesThatRaysAndWaterMeet) {
               Vec3(P001AniAI::kColliderScale));
 }
 
-TEST_F(Puppy, FromThe180thWaterHitEveryHitSaysClean) {
+TEST_F(BathingPuppy, FromThe180thWaterHitEveryHitSaysClean) {
     int cleans = 0;
     ParticleCollisionEvent e;
     for (int i = 1; i < P001AniAI::kWaterHitsToWin; ++i) dog->AniParticleCollision(e);
@@ -224,7 +224,7 @@ TEST_F(Puppy, FromThe180thWaterHitEveryHitSaysClean) {
     EXPECT_EQ(dog->mWathCount, P001AniAI::kWaterHitsToWin + 2);
 }
 
-TEST_F(Puppy, TheEndOfTheGameTurnsThePuppysOwnColliderOffAndNeverLetsItTurn) {
+TEST_F(BathingPuppy, TheEndOfTheGameTurnsThePuppysOwnColliderOffAndNeverLetsItTurn) {
     // The puppy's touch component gave it a collider of its own.
     auto* own = dog->GetGameObject().GetComponent<engine::Collider>();
     ASSERT_NE(own, nullptr);
