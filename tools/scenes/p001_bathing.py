@@ -64,8 +64,11 @@ def jet_rose():
     model = obj("Model", rot=(-35, 0, 0), children=[
         obj("Face", children=face),
         shape("Neck", "Sphere", "#ffffff", (0, 0.03, 0), (0.06, 0.06, 0.06)),
-        shape("Pipe", "Capsule", "#ffffff", (0, 0.15, -0.03), (0.035, 0.1, 0.035), (-15, 0, 0)),
-        shape("Grip", "Capsule", "#ffab91", (0, 0.27, -0.06), (0.05, 0.07, 0.05), (-15, 0, 0)),
+        # Seen from below the hose would sit in shade: it keeps its own colour.
+        shape("Pipe", "Capsule", "#e0f7fa", (0, 0.15, -0.03), (0.035, 0.1, 0.035), (-15, 0, 0),
+              shader="Unlit/Color"),
+        shape("Grip", "Capsule", "#ffab91", (0, 0.27, -0.06), (0.05, 0.07, 0.05), (-15, 0, 0),
+              shader="Unlit/Color"),
         water,
     ])
     return obj("PR_JetRose", (-0.67, 2.3, JET_Z),
@@ -128,11 +131,11 @@ def bathroom():
                                    (-0.67 + ix * 0.5 + 0.25, -0.01, 12.55 + iz * 0.5),
                                    (0.5, 0.02, 0.5)))
     parts += [
-        shape("WindowFrame", "Box", "#ffffff", (0.75, 1.75, 15.25), (0.8, 0.62, 0.05)),
-        shape("WindowSky", "Box", "#90caf9", (0.75, 1.75, 15.22), (0.68, 0.5, 0.02)),
-        shape("Sun", "Sphere", "#fff176", (0.92, 1.86, 15.2), (0.14, 0.14, 0.02)),
-        shape("Cloud", "Sphere", "#ffffff", (0.6, 1.7, 15.2), (0.22, 0.09, 0.02)),
-        shape("Cloud2", "Sphere", "#ffffff", (0.7, 1.74, 15.19), (0.14, 0.1, 0.02)),
+        shape("WindowFrame", "Box", "#ffffff", (-0.67, 1.5, 15.25), (0.66, 0.48, 0.05)),
+        shape("WindowSky", "Box", "#90caf9", (-0.67, 1.5, 15.22), (0.56, 0.38, 0.02)),
+        shape("Sun", "Sphere", "#fff176", (-0.53, 1.58, 15.2), (0.12, 0.12, 0.02)),
+        shape("Cloud", "Sphere", "#ffffff", (-0.79, 1.45, 15.2), (0.18, 0.08, 0.02)),
+        shape("Cloud2", "Sphere", "#ffffff", (-0.71, 1.48, 15.19), (0.12, 0.08, 0.02)),
         shape("Shelf", "Box", "#ffffff", (-1.95, 1.25, 15.15), (0.7, 0.04, 0.22)),
         shape("Bottle1", "Capsule", "#ce93d8", (-2.15, 1.37, 15.15), (0.09, 0.08, 0.09)),
         shape("Cap1", "Sphere", "#ffffff", (-2.15, 1.47, 15.15), (0.05, 0.04, 0.05)),
