@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import (box, circle_sprite, click, comp, label, panel_sprite, sprite,  # noqa: E402
                        template, ui, write_json)
+import p001_bathing  # noqa: E402
 import p003_feeding  # noqa: E402
 import p004_cups  # noqa: E402
 import p005_frisbee  # noqa: E402
@@ -231,6 +232,7 @@ def main():
     write_json(os.path.join(res, "UI/Game/Prefabs/CountDownPanel.json"), count_down_panel())
     write_json(os.path.join(res, "UI/Game/Prefabs/EvaluatePopup.json"), evaluate_popup())
     scenes = os.path.join(args.assets, "scenes")
+    p001_bathing.write(res, scenes)
     p003_feeding.write(res, scenes)
     p004_cups.write(res, scenes)
     p005_frisbee.write(res, scenes)

@@ -51,10 +51,12 @@ protected:
         std::filesystem::create_directories(mRoot / "assets" / "scenes");
         std::filesystem::create_directory_symlink(assets / "resources",
                                                   mRoot / "assets" / "resources");
-        for (const auto& dir : {assets / "scenes", std::filesystem::path(YARD_TEST_SCENES)})
-            for (const auto& f : std::filesystem::directory_iterator(dir))
-                std::filesystem::create_symlink(f.path(),
-                                                mRoot / "assets" / "scenes" / f.path().filename());
+        // The test's own scenes first: its "P001" stands in for the real page.
+        for (const auto& dir : {std::filesystem::path(YARD_TEST_SCENES), assets / "scenes"})
+            for (const auto& f : std::filesystem::directory_iterator(dir)) {
+                const auto link = mRoot / "assets" / "scenes" / f.path().filename();
+                if (!std::filesystem::exists(link)) std::filesystem::create_symlink(f.path(), link);
+            }
         PBase::IsLoading = false;
         UiServices::SoundEffectHook = [this](const std::string& key) { sounds.push_back(key); };
     }
