@@ -3,22 +3,15 @@
 // the ray casts of one brush step; placing one bubble; and building the scene warm.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "activities/bathing/P001AniAI.h"
 #include "activities/bathing/P001Scene.h"
+#include "bench/common/PageBench.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
-#include "engine/scene/SceneModule.h"
-#include "engine/store/PrefStore.h"
 #include "engine/tween/Tween.h"
 #include "framework/util/ToolUtils.h"
 
@@ -27,24 +20,8 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-struct PageHost {
-    std::filesystem::path data;
-    std::unique_ptr<engine::TestHost> host;
-    PageHost() {
-        data = std::filesystem::temp_directory_path() /
-               ("puppy-bench-bath-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data);
-        engine::HostOptions o;
-        o.dataDir = data.string();
-        o.assets = PUPPY_ASSET_DIR;
-        o.seed = 5;
-        host = std::make_unique<engine::TestHost>(o, "P001");
-    }
-    ~PageHost() {
-        host.reset();
-        engine::PrefStore::ResetDefault();
-        std::filesystem::remove_all(data);
-    }
+struct PageHost : bench::PageHost {
+    PageHost() : bench::PageHost("P001") {}
     P001Scene* Page() const {
         engine::GameObject* go = host->Find("P001");
         return go ? go->GetComponent<P001Scene>() : nullptr;
@@ -105,10 +82,10 @@ struct PageHost {
 // before each frame. The counters give the median and the 90th percentile of a frame.
 template <class Setup, class Step>
 void TimeFrames(benchmark::State& state, Setup setup, Step step) {
-    std::vector<double> ms, ticks;
+    bench::FrameTimes times;
     for (auto _ : state) {
         PageHost page;
-        if (!page.host->Ok() || engine::Display::IsNull()) {
+        if (!page.Drawing()) {
             state.SkipWithError("no page or no GL");
             return;
         }
@@ -116,35 +93,11 @@ void TimeFrames(benchmark::State& state, Setup setup, Step step) {
             state.SkipWithError("the page did not reach the moment");
             return;
         }
-        auto probe = engine::Texture::Create(1, 1);
-        double total = 0;
-        for (int i = 0; i < 150; ++i) {
-            step(page, i);
-            const auto t0 = std::chrono::steady_clock::now();
-            page.host->Frames(1);
-            ticks.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count());
-            // Reading a pixel waits for the rasteriser, so this is the whole frame.
-            probe->ReadPixels({640, 360, 1, 1}, 0, 0);
-            benchmark::DoNotOptimize(probe->RawPixels().data());
-            const double d =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count();
-            ms.push_back(d);
-            total += d;
-        }
-        state.SetIterationTime(total / 1000.0 / 150);
+        state.SetIterationTime(times.Run(*page.host, 150, [&](int i) { step(page, i); }));
         state.counters["bubbles"] = page.Page()->mBubbleCount;
         state.counters["water_hits"] = page.Page()->mAniAI->mWathCount;
     }
-    std::sort(ms.begin(), ms.end());
-    std::sort(ticks.begin(), ticks.end());
-    if (!ms.empty()) {
-        state.counters["tick_median_ms"] = ticks[ticks.size() / 2];
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-    }
+    times.Report(state);
 }
 
 // The busiest moment: 160 bubbles on the puppy and the jet running over it, the head swept
@@ -229,19 +182,7 @@ BENCHMARK(BM_P001PlaceBubble)->Unit(benchmark::kMicrosecond);
 
 // Building the page's scene from its file, warm (templates, models and atlases cached).
 void BM_BuildP001Scene(benchmark::State& state) {
-    PageHost page;
-    if (!page.host->Ok()) {
-        state.SkipWithError("no page");
-        return;
-    }
-    engine::SceneManager::LoadSceneNow("P001");
-    page.host->Frames(2);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::SceneManager::LoadSceneNow("P001"));
-        state.PauseTiming();
-        page.host->Frames(1);
-        state.ResumeTiming();
-    }
+    bench::BuildSceneWarm(state, "P001");
 }
 BENCHMARK(BM_BuildP001Scene)->Unit(benchmark::kMillisecond);
 

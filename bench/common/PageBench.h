@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,13 +51,16 @@ struct PageHost {
 // Frame times gathered over a benchmark's iterations.
 class FrameTimes {
 public:
-    // Runs `frames` whole frames; gives their mean in seconds, for SetIterationTime.
-    double Run(engine::TestHost& host, int frames) {
+    // Runs `frames` whole frames, `before(i)` ahead of frame i untimed; gives their mean in
+    // seconds, for SetIterationTime.
+    double Run(engine::TestHost& host, int frames,
+               const std::function<void(int)>& before = nullptr) {
         // Reading a pixel waits for the rasteriser, so a figure is the whole frame. Made
         // here: each host has a display of its own.
         const auto probe = engine::Texture::Create(1, 1);
         double total = 0;
         for (int i = 0; i < frames; ++i) {
+            if (before) before(i);
             const auto t0 = std::chrono::steady_clock::now();
             host.Frames(1);
             mTicks.push_back(Ms(t0));
