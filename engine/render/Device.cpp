@@ -56,7 +56,7 @@ struct Device {
     // Edge smoothing: the frame is drawn into `post` and smoothed onto the screen at its end.
     bool smoothing = false;
     GLuint postFbo = 0, postColor = 0, postDepth = 0, smoothProgram = 0, postVao = 0;
-    int postW = 0, postH = 0, texelUniform = -1;
+    int postW = 0, postH = 0, texelUniform = -1, originUniform = -1;
     void* lastFrame = nullptr;  // the fence after the last frame (a GLsync)
     RenderTexture* bound = nullptr;
     PassState pass;
@@ -575,6 +575,7 @@ bool EnsurePost() {
             return false;
         }
         d.texelUniform = glGetUniformLocation(d.smoothProgram, "uTexel");
+        d.originUniform = glGetUniformLocation(d.smoothProgram, "uOrigin");
         glUseProgram(d.smoothProgram);
         glUniform1i(glGetUniformLocation(d.smoothProgram, "uFrame"), 0);
         glGenVertexArrays(1, &d.postVao);
@@ -640,6 +641,7 @@ void FinishScreen() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(d.smoothProgram);
     glUniform2f(d.texelUniform, 1.0f / float(d.postW), 1.0f / float(d.postH));
+    glUniform2i(d.originUniform, x, y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.postColor);
     glBindVertexArray(d.postVao);

@@ -279,15 +279,19 @@ void main() {
 constexpr const char* kSmoothFragment = R"(
 uniform sampler2D uFrame;
 uniform vec2 uTexel;
+uniform ivec2 uOrigin;
 in vec2 vUv;
 out vec4 oColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 nw = texture(uFrame, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
-    vec3 ne = texture(uFrame, vUv + vec2(1.0, -1.0) * uTexel).rgb;
-    vec3 sw = texture(uFrame, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
-    vec3 se = texture(uFrame, vUv + vec2(1.0, 1.0) * uTexel).rgb;
-    vec4 m = texture(uFrame, vUv);
+    // The neighbourhood by whole texels: filtering costs a software rasteriser most of the pass.
+    ivec2 p = ivec2(gl_FragCoord.xy) - uOrigin;
+    ivec2 hi = textureSize(uFrame, 0) - 1;
+    vec3 nw = texelFetch(uFrame, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb;
+    vec3 ne = texelFetch(uFrame, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb;
+    vec3 sw = texelFetch(uFrame, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb;
+    vec3 se = texelFetch(uFrame, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb;
+    vec4 m = texelFetch(uFrame, p, 0);
     float lNw = Luma(nw), lNe = Luma(ne), lSw = Luma(sw), lSe = Luma(se), lM = Luma(m.rgb);
     float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
     float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
