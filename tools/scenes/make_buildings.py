@@ -456,9 +456,19 @@ def grid_marker():
 
 
 def grid_texture():
+    # one cell's marker: a soft-edged tile
     return {"width": 64, "height": 64, "fill": "#ffffff00", "clamp": True, "shapes": [
-        {"type": "roundrect", "rect": [3, 3, 58, 58], "radius": 14, "color": "#ffffffc0"},
-        {"type": "roundrect", "rect": [9, 9, 46, 46], "radius": 10, "color": "#ffffff70"}]}
+        {"type": "rect", "rect": [4, 4, 56, 56], "color": "#ffffffe0", "softness": 10}]}
+
+
+def grid_cell_texture():
+    # the grid display, tiled once per cell: soft light lines at the cell's edges
+    edge = "#fffbe8d0"
+    return {"width": 64, "height": 64, "fill": "#ffffff18", "shapes": [
+        {"type": "rect", "rect": [0, 0, 64, 3], "color": edge, "softness": 2},
+        {"type": "rect", "rect": [0, 61, 64, 3], "color": edge, "softness": 2},
+        {"type": "rect", "rect": [0, 0, 3, 64], "color": edge, "softness": 2},
+        {"type": "rect", "rect": [61, 0, 3, 64], "color": edge, "softness": 2}]}
 
 
 def nav_obstacle():
@@ -566,7 +576,7 @@ def shop():
     pages = []
     for i, (tab, _emoji) in enumerate(reversed(TABS)):
         n = tab
-        y = 250 - i * 96
+        y = 580 - i * 100
         page = "BuildingShop/Pos/Pages/Page_%d" % n
         tabs.append(ui("Type_%d" % n, (300, y, 0), comps=[
             comp("CheckBox", Tag=n, TargetPage=page,
@@ -582,9 +592,9 @@ def shop():
                                  OnClick=[click("BuildingShop/Pos/Tabs/Type_%d" % n, "CheckBox",
                                                 "OnClickUnSelecteBtn")])],
                      children=[uisprite("Icon", ICONS, "tab_icon%d" % n, 52, 52, 23)])]))
-        pages.append(ui("Page_%d" % n, (0, 0, 0), active=(i == 0), comps=[
+        pages.append(ui("Page_%d" % n, (0, 630, 0), active=(i == 0), comps=[
             comp("UIPanel", Depth=30, Clipping="SoftClip", ClipSoftness=[6, 6],
-                 ClipRange=[130, 320, 250, 560]),
+                 BaseClipRegion=[130, -300, 250, 590]),
             comp("UIScrollView", Movement="Vertical", DisableDragIfFits=True)]))
     row = ui("BuildingItemTemplate", active=False, children=[
         uisprite("Back", ICONS, "row_bg", 220, 118, 31, (110, -60, 0)),
@@ -596,7 +606,7 @@ def shop():
                                                  Width=70, Height=34, Color="#8a4b24")])])
     return template(ui("BuildingShop", comps=[comp("UIPanel", Depth=20)], children=[
         ui("Pos", (0, 0, 0), children=[
-            uisprite("Board", ICONS, "shop_bg", 270, 600, 10, (130, 320, 0)),
+            uisprite("Board", ICONS, "shop_bg", 270, 620, 10, (130, 330, 0)),
             ui("Pages", comps=[comp("UIPanel", Depth=40)], children=pages + [row]),
             ui("Tabs", children=tabs)])]))
 
@@ -622,6 +632,7 @@ def main():
         put(CLIPS + name, clip)
     put("Entities/Items/Prefab/Grid", grid_marker())
     put("Textures/BuildingGrid", grid_texture())
+    put("Textures/BuildingGridCell", grid_cell_texture())
     put("Entities/Items/Prefab/NavObstacle", nav_obstacle())
     put(ICONS, atlas(table))
     put(PREFABS + "EditGoback", edit_goback())
