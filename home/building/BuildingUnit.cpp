@@ -380,12 +380,15 @@ void BuildingUnit::RefreshCollider() {
 }
 
 void BuildingUnit::OnUpdateBoxCollider() {
-    if (mUnitBoxCollider) BoxColliderToCamera(*mUnitBoxCollider, mUnitBounds, 4);
+    // The pull is counted in cells: in world units it would bring a box of this yard's
+    // small cells right up to the editor's camera and cover the screen with it.
+    const float u = UnitSize();
+    if (mUnitBoxCollider) BoxColliderToCamera(*mUnitBoxCollider, mUnitBounds, kUnitPull * u);
     for (size_t i = 0; i < 4; ++i) {
         DragObject* a = mCopyArrows[i].Get();
         if (a == nullptr || !a->GetGameObject().ActiveSelf()) continue;
         if (auto* bc = a->GetGameObject().GetComponent<engine::BoxCollider>())
-            BoxColliderToCamera(*bc, mCopyArrowBounds[i], 8);
+            BoxColliderToCamera(*bc, mCopyArrowBounds[i], kArrowPull * u);
     }
 }
 

@@ -47,6 +47,9 @@ public:
     static constexpr engine::Color kBlockedColour{1, 0.3f, 0, 1};
     static constexpr float kTapSeconds = 0.3f;
     static constexpr float kBoxPullSeconds = 0.15f;
+    // How far a lifted unit's touch boxes come towards the camera, in cells.
+    static constexpr float kUnitPull = 4;
+    static constexpr float kArrowPull = 8;
 
     OnSelectDirection OnSelected;
     engine::Ref<BuildingMap> Map;

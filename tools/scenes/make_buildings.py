@@ -480,8 +480,10 @@ def nav_obstacle():
 # ---------------------------------------------------------------- editor templates
 
 def uisprite(name, atlas, sprite_name, w, h, depth, pos=(0, 0, 0), collider=False, extra=None,
-             children=None, active=True, colour=None):
+             children=None, active=True, colour=None, kind=None):
     s = {"Atlas": atlas, "SpriteName": sprite_name, "Width": w, "Height": h, "Depth": depth}
+    if kind:
+        s.update(kind)
     if colour:
         s["Color"] = colour
     comps = [comp("UISprite", **s)]
@@ -564,11 +566,11 @@ def operate_box():
 def jump_arrows():
     return template(ui("JumpArrows", comps=[
         comp("UIPanel", Depth=58),
-        comp("UISlider", ForegroundWidget="JumpArrows/Bar/Fill")], children=[
+        comp("UISlider", Foreground="JumpArrows/Bar/Fill")], children=[
         ui("Arrows", (0, 40, 0), children=[
             uisprite("Up", ICONS, "arrow_up", 48, 48, 59)]),
         uisprite("Bar", ICONS, "bar_bg", 120, 24, 56, (0, -10, 0), extra=[], children=[
-            uisprite("Fill", ICONS, "bar_fill", 116, 20, 57, (-58, 0, 0))])]))
+            uisprite("Fill", ICONS, "bar_fill", 116, 20, 57, kind={"Type": "Filled", "FillDirection": "Horizontal"})])]))
 
 
 def shop():
