@@ -48,6 +48,9 @@ void BuildingShop::Awake() {
             auto* item = clone->AddComponent<BuildingShopItem>();
             ToolUtils::AddChild(tab->TargetPage.Get(), clone, true);
             item->Key(std::stoi(row->key));
+            // Rows of a tab not shown yet get no update: draw them now.
+            item->Refresh();
+            item->SetIsDirty(false);
             clone->GetTransform().SetLocalPosition(Vec3(12, -kRowStep * float(i), 0));
             item->OnDragOut.Add([this](BuildingShopItem* it, int id) { OnDragItemOut(it, id); },
                                 this);

@@ -63,6 +63,12 @@ engine::Vec2 TouchPos() {
                                                      : engine::UICamera::LastTouchPosition;
 }
 
+// The main camera's world touches reach the yard's buildings; only the editor wants them.
+void WorldTouches(bool on) {
+    if (engine::Camera* cam = engine::Camera::Main())
+        if (auto* ui = cam->GetGameObject().GetComponent<engine::UICamera>()) ui->SetEnabled(on);
+}
+
 Vec3 ColliderCentre(const BuildingUnit* unit) {
     const engine::BoxCollider* bc = unit->UnitCollider();
     const Vec3 c = bc != nullptr ? unit->GetTransform().TransformPoint(bc->Center.Get())
@@ -131,6 +137,7 @@ void MainScene_Editor::OnStageEnter(Tarvex::Stage& /*stage*/) {
     MainScene::PublicData& d = Main->PData;
     if (mGameMenu) mGameMenu->SetActive(false);
     if (d.mMainTouch) d.mMainTouch->GetGameObject().SetActive(false);
+    WorldTouches(true);
     if (CameraMoveZoom* rig = d.MoveZoomCamera.Get()) rig->SetEnabled(true);
     if (mEditGobackBtn) {
         engine::Transform& t = mEditGobackBtn->GetTransform();
@@ -179,6 +186,7 @@ void MainScene_Editor::OnStageExit(Tarvex::Stage& /*stage*/) {
     if (!Main) return;
     MainScene::PublicData& d = Main->PData;
     if (mGameMenu) mGameMenu->SetActive(true);
+    WorldTouches(false);
     if (mBuildingShop) mBuildingShop->Hide();
     if (mEditGobackBtn) mEditGobackBtn->GetGameObject().SetActive(false);
     if (BuildingMap* map = Map())

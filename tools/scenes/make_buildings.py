@@ -403,8 +403,8 @@ def icon_sprite(name, colour):
 
 def clips():
     return {
-        "Idle": {"length": 2.0, "wrapMode": "Loop", "curves": [
-            {"property": "localScale.y", "smooth": True, "keys": [[0, 1], [1, 1.025], [2, 1]]}]},
+        # standing still: a clip that moves nothing costs nothing per frame
+        "Idle": {"length": 1.0, "wrapMode": "Loop", "curves": []},
         "Put": {"length": 0.45, "wrapMode": "Once", "curves": [
             {"property": "localScale.y", "smooth": True,
              "keys": [[0, 1.15], [0.15, 0.82], [0.3, 1.06], [0.45, 1]]},
@@ -578,7 +578,7 @@ def shop():
     pages = []
     for i, (tab, _emoji) in enumerate(reversed(TABS)):
         n = tab
-        y = 580 - i * 100
+        y = 640 - i * 100
         page = "BuildingShop/Pos/Pages/Page_%d" % n
         tabs.append(ui("Type_%d" % n, (300, y, 0), comps=[
             comp("CheckBox", Tag=n, TargetPage=page,
@@ -594,9 +594,9 @@ def shop():
                                  OnClick=[click("BuildingShop/Pos/Tabs/Type_%d" % n, "CheckBox",
                                                 "OnClickUnSelecteBtn")])],
                      children=[uisprite("Icon", ICONS, "tab_icon%d" % n, 52, 52, 23)])]))
-        pages.append(ui("Page_%d" % n, (0, 630, 0), active=(i == 0), comps=[
+        pages.append(ui("Page_%d" % n, (0, 690, 0), active=(i == 0), comps=[
             comp("UIPanel", Depth=30, Clipping="SoftClip", ClipSoftness=[6, 6],
-                 BaseClipRegion=[130, -300, 250, 590]),
+                 BaseClipRegion=[130, -272, 250, 528]),
             comp("UIScrollView", Movement="Vertical", DisableDragIfFits=True)]))
     row = ui("BuildingItemTemplate", active=False, children=[
         uisprite("Back", ICONS, "row_bg", 220, 118, 31, (110, -60, 0)),
@@ -608,7 +608,8 @@ def shop():
                                                  Width=70, Height=34, Color="#8a4b24")])])
     return template(ui("BuildingShop", comps=[comp("UIPanel", Depth=20)], children=[
         ui("Pos", (0, 0, 0), children=[
-            uisprite("Board", ICONS, "shop_bg", 270, 620, 10, (130, 330, 0)),
+            # above the view switch in the corner, so the open shop never covers it
+            uisprite("Board", ICONS, "shop_bg", 270, 560, 10, (130, 420, 0)),
             ui("Pages", comps=[comp("UIPanel", Depth=40)], children=pages + [row]),
             ui("Tabs", children=tabs)])]))
 

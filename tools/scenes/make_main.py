@@ -542,8 +542,8 @@ def scene():
         comp("Camera", FieldOfView=50, NearClipPlane=0.1, FarClipPlane=60, Depth=0,
              ClearFlags="SolidColor", BackgroundColor="#bfe8ff", CullingMask=-33),
         comp("AudioListener"),
-        # the yard's buildings take touches through it in the fly and editor views
-        comp("UICamera", EventType="World", EventReceiverMask=-33),
+        # the building editor switches it on to let the yard's buildings take touches
+        dict(comp("UICamera", EventType="World", EventReceiverMask=-33), enabled=False),
         comp("CameraMoveZoom", GroundHeight=0, MoveSmoothness=6, MinCameraDis=3, MaxCameraDis=12,
              GroundRegionPolys=[[-3, -1], [9.4, -1], [9.4, 6], [-3, 6]])])
     # the building grid (its map comes with the building library): the yard's fixed props as

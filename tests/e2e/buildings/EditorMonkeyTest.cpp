@@ -9,6 +9,9 @@
 namespace {
 
 class EditorMonkey : public EditorHost, public ::testing::WithParamInterface<unsigned> {
+public:
+    static constexpr unsigned kSeeds = 20;
+
 protected:
     void SetUp() override {
         EditorHost::SetUp();
@@ -20,10 +23,10 @@ protected:
         engine::Log::RemoveSink(mSink);
         EditorHost::TearDown();
     }
-    // Events per seed: the four seeds make ten thousand. PUPPY_MONKEY_EVENTS sets the total.
+    // Events per seed: the seeds make ten thousand. PUPPY_MONKEY_EVENTS sets the total.
     static int Events() {
         const char* env = std::getenv("PUPPY_MONKEY_EVENTS");
-        return env != nullptr ? std::max(4, std::atoi(env)) / 4 : 2500;
+        return (env != nullptr ? std::max(int(kSeeds), std::atoi(env)) : 10000) / int(kSeeds);
     }
     // What the placed buildings cost.
     int LayoutValue() const {
@@ -46,24 +49,26 @@ TEST_P(EditorMonkey, RandomInputNeverThrowsAndKeepsEveryGem) {
     ASSERT_TRUE(EnterEditor());
     std::mt19937 rng(GetParam());
     const float w = float(engine::Screen::Width()), h = float(engine::Screen::Height());
-    std::uniform_real_distribution<float> x(0, w), y(0, h), len(0.05f, 0.6f);
-    // Half the touches start over the shop's side, so rows get dragged out.
-    std::uniform_real_distribution<float> shopX(0, w * 0.3f);
+    std::uniform_real_distribution<float> x(0, w), y(0, h), len(0.03f, 0.2f);
+    // Half the touches start over the shop (above the view switch), so rows get dragged out.
+    std::uniform_real_distribution<float> shopX(0, w * 0.3f), shopY(0, h * 0.75f);
     for (int i = 0; i < Events(); ++i) {
         const unsigned kind = rng() % 24;
-        const float x0 = rng() % 2 ? shopX(rng) : x(rng);
-        if (kind < 9) {
-            host.Tap(x0, y(rng));
-        } else if (kind < 18) {
-            host.Drag(std::to_string(x0) + "," + std::to_string(y(rng)),
+        const bool shop = rng() % 2 != 0;
+        const float x0 = shop ? shopX(rng) : x(rng), y0 = shop ? shopY(rng) : y(rng);
+        if (kind < 10) {
+            host.Tap(x0, y0);
+        } else if (kind < 20) {
+            host.Drag(std::to_string(x0) + "," + std::to_string(y0),
                       std::to_string(x(rng)) + "," + std::to_string(y(rng)), len(rng));
-        } else if (kind < 21) {
-            host.Press(x0, y(rng));
-            host.Seconds(0.3f + 0.1f * float(rng() % 5));
+        } else if (kind < 22) {
+            // A long press: long enough to lift a building, or not.
+            host.Press(x0, y0);
+            host.Seconds(rng() % 2 ? 0.55f : 0.35f);
             host.Move(x(rng), y(rng));
             host.Frames(2);
             host.Release(x(rng), y(rng));
-        } else if (kind < 22) {
+        } else if (kind < 23) {
             host.Key("back");
         } else {
             host.Seconds(0.4f);
@@ -77,19 +82,19 @@ TEST_P(EditorMonkey, RandomInputNeverThrowsAndKeepsEveryGem) {
             Yard()->GameInited() && rng() % 4 == 0)
             EnterEditor();
     }
-    // Leave through the back button: whatever is held is placed or sold back.
-    if (ActiveScene() == "Main" && View() == "Editor" && CurtainGone()) {
-        host.Tap("@UI Root/Screen_BottomRight/EditGoback(Clone)");
-        RunUntil([this] { return View() == "NearView" && CurtainGone(); }, 6);
-    }
     host.Seconds(1.5f);
+
     EXPECT_TRUE(exceptions.empty()) << exceptions.front();
+    // A fresh start settles what was left held or half done; then every gem is in hand or
+    // in a placed building.
+    Start("Main", 640, 360);
+    ASSERT_NE(RunToYard(), nullptr);
     // Rewarded videos pay 100 each; nothing else changes the total here.
     const int spare = Gems() + LayoutValue() - kGems;
     EXPECT_GE(spare, 0);
     EXPECT_EQ(spare % 100, 0) << "gems " << Gems() << " placed " << LayoutValue();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditorMonkey, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditorMonkey, ::testing::Range(1u, 1u + EditorMonkey::kSeeds));
 
 }  // namespace

@@ -7,6 +7,16 @@
 #include "engine/nav/Nav.h"
 #include "home/building/BuildOperateBox.h"
 
+// Records the hint bubble's texts.
+class RecordingHint : public game_model::HintBubble {
+    ENGINE_COMPONENT(RecordingHint, game_model::HintBubble)
+public:
+    std::vector<std::string> shown;
+    void Show(const std::string& text, float, bool) override { shown.push_back(text); }
+    static void Describe(engine::TypeBuilder<RecordingHint>&) {}
+};
+ENGINE_REGISTER(RecordingHint)
+
 namespace {
 
 constexpr int kStartGems = 500;
@@ -153,6 +163,43 @@ TEST_F(BuildingEditor, BuyDragTurnPlaceRestartLiftCopySell) {
     // The back button leaves through the curtain to the near view.
     mHost->Tap("@UI Root/Screen_BottomRight/EditGoback(Clone)");
     EXPECT_TRUE(RunUntil([this] { return View() == "NearView" && CurtainGone(); }, 6));
+}
+
+TEST_F(BuildingEditor, TheShopPricesEveryRowAndSellsOnlyWhatTheGemsPay) {
+    Start("Main");
+    ASSERT_NE(RunToYard(), nullptr);
+    ASSERT_TRUE(EnterEditor());
+    auto& gm = game_model::GameManager::Instance();
+    auto* hint = engine::GameObject::Create("Hint")->AddComponent<RecordingHint>();
+    gm.mDialogBox = hint;
+    // One row per table row, under its tab, each with its price.
+    const auto items = Editor()->mBuildingShop->Items();
+    EXPECT_EQ(items.size(), game_model::BuildingTemplate::Lis().size());
+    for (BuildingShopItem* item : items) {
+        ASSERT_NE(item->Template, nullptr);
+        auto* price = ToolUtils::FindComponent<engine::UILabel>(&item->GetGameObject(), "GemNum");
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->Text(), "X" + std::to_string(item->Template->GemPrice)) << item->Key();
+    }
+    mHost->Tap(std::string("@") + kShop + "/Pos/Tabs/Type_1/Off");
+    mHost->Seconds(0.5f);
+    // One gem short: refused with the hint, nothing bought, nothing taken.
+    gm.SetGemCount(Price(kFence) - 1);
+    BuyByDrag(kFence, CellCentre({10, 4}));
+    EXPECT_EQ(Gems(), Price(kFence) - 1);
+    EXPECT_EQ(Editor()->mSelectBuildUnit.Get(), nullptr);
+    ASSERT_FALSE(hint->shown.empty());
+    EXPECT_EQ(hint->shown.back(), gm.GetString(BuildingShopItem::kShortOfGemsText));
+    // Exactly the price: bought, down to none; sold back, all of it returns.
+    mHost->Seconds(1);
+    gm.SetGemCount(Price(kFence));
+    BuyByDrag(kFence, CellCentre({10, 4}));
+    EXPECT_EQ(Gems(), 0);
+    ASSERT_NE(Editor()->mSelectBuildUnit.Get(), nullptr);
+    Operate("Remove");
+    EXPECT_EQ(Gems(), Price(kFence));
+    EXPECT_EQ(Layout(), "");
+    gm.mDialogBox = nullptr;
 }
 
 TEST_F(BuildingEditor, ABoughtBuildingLeftUnplacedWhenThePageEndsIsRefundedAtTheNextStart) {

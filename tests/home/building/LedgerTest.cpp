@@ -69,7 +69,9 @@ TEST_F(Ledger, AKillAnywhereInASaleLosesNothingAndGivesNothing) {
         for (Step stop : {Step::SellJournal, Step::SellLayout, Step::SellRefund, Step::Done}) {
             SetGems(kStart);
             SetLayout(bought ? kOld : kPlaced);
-            if (bought) ASSERT_TRUE(BuildingLedger::Buy(kPrice, kOld, nullptr));
+            if (bought) {
+                ASSERT_TRUE(BuildingLedger::Buy(kPrice, kOld, nullptr));
+            }
             const int before = Gems();
             KillAfter(stop);
             BuildingLedger::Sell(kPrice, kOld, nullptr);
