@@ -10,7 +10,7 @@ namespace {
 
 class EditorMonkey : public EditorHost, public ::testing::WithParamInterface<unsigned> {
 public:
-    static constexpr unsigned kSeeds = 20;
+    static constexpr unsigned kSeeds = 40;
 
 protected:
     void SetUp() override {
