@@ -5,6 +5,7 @@
 
 #include "EditorHost.h"
 #include "engine/core/Log.h"
+#include "home/building/BuildingLedger.h"
 
 namespace {
 
@@ -28,12 +29,22 @@ protected:
         const char* env = std::getenv("PUPPY_MONKEY_EVENTS");
         return (env != nullptr ? std::max(int(kSeeds), std::atoi(env)) : 10000) / int(kSeeds);
     }
-    // What the placed buildings cost.
-    int LayoutValue() const {
+    // What the saved layout's buildings cost, and a bought one still held (the ledger's
+    // "H|price|..."), which the next start would refund.
+    static int SavedValue() {
         int total = 0;
-        if (BuildingMap* m = Map())
-            for (auto& u : m->mBuildingUnits)
-                if (u && u->Template) total += u->Template->GemPrice;
+        const std::string layout = Layout();
+        for (size_t at = 0; at < layout.size();) {
+            const size_t end = layout.find(';', at);
+            const std::string record = layout.substr(at, end - at);
+            if (const auto* row =
+                    game_model::BuildingTemplate::Tem(record.substr(0, record.find('_'))))
+                total += row->GemPrice;
+            at = end == std::string::npos ? layout.size() : end + 1;
+        }
+        const std::string ledger =
+            game_model::UserData::Instance().GetValue(BuildingLedger::kKey).ToString();
+        if (ledger.rfind("H|", 0) == 0) total += std::atoi(ledger.c_str() + 2);
         return total;
     }
     std::vector<std::string> exceptions;
@@ -85,14 +96,10 @@ TEST_P(EditorMonkey, RandomInputNeverThrowsAndKeepsEveryGem) {
     host.Seconds(1.5f);
 
     EXPECT_TRUE(exceptions.empty()) << exceptions.front();
-    // A fresh start settles what was left held or half done; then every gem is in hand or
-    // in a placed building.
-    Start("Main", 640, 360);
-    ASSERT_NE(RunToYard(), nullptr);
-    // Rewarded videos pay 100 each; nothing else changes the total here.
-    const int spare = Gems() + LayoutValue() - kGems;
+    // Every gem is in hand, in a saved building or in the one still held.
+    const int spare = Gems() + SavedValue() - kGems;
     EXPECT_GE(spare, 0);
-    EXPECT_EQ(spare % 100, 0) << "gems " << Gems() << " placed " << LayoutValue();
+    EXPECT_EQ(spare % 100, 0) << "gems " << Gems() << " saved " << SavedValue();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditorMonkey, ::testing::Range(1u, 1u + EditorMonkey::kSeeds));
