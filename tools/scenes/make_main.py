@@ -520,6 +520,14 @@ def ui_root():
         ] + anchors + [arrows])
 
 
+def dark_mask():
+    # the editor darkens the yard's ground through it; its centre lies beyond the grid's, so
+    # the grid display draws over it
+    return obj("DarkMask", (3, 0.003, 8), (90, 0, 0), (40, 30, 1), active=False, comps=[
+        comp("MeshFilter", Mesh="Primitive/Quad"),
+        comp("MeshRenderer", Shader="Unlit/Transparent", Color="#00000000")])
+
+
 def scene():
     marks = [camera_mark("Cam00%d" % (i + 1), (x, 1.05, -1.5), (16, 0, 0), 50, 2, 12, False)
              for i, x in enumerate((0.0, 3.0, 6.0))]
@@ -534,12 +542,24 @@ def scene():
         comp("Camera", FieldOfView=50, NearClipPlane=0.1, FarClipPlane=60, Depth=0,
              ClearFlags="SolidColor", BackgroundColor="#bfe8ff", CullingMask=-33),
         comp("AudioListener"),
+        # the building editor switches it on to let the yard's buildings take touches
+        dict(comp("UICamera", EventType="World", EventReceiverMask=-33), enabled=False),
         comp("CameraMoveZoom", GroundHeight=0, MoveSmoothness=6, MinCameraDis=3, MaxCameraDis=12,
              GroundRegionPolys=[[-3, -1], [9.4, -1], [9.4, 6], [-3, 6]])])
+    # the building grid (its map comes with the building library): the yard's fixed props as
+    # obstacles, whose boxes block the cells, and the grid display the editor touches
+    blocks = [("DogHouse", (7.6, 0.4, 5.2), (1.1, 0.8, 1.0)), ("Tree0", (-2.6, 0.5, 5.6), (0.6, 1, 0.6)),
+              ("Tree4", (-3.0, 0.5, 2.0), (0.5, 1, 0.5)), ("Bush0", (-1.4, 0.2, 6.0), (0.9, 0.4, 0.8)),
+              ("Bush1", (3.0, 0.2, 6.1), (0.8, 0.4, 0.7)), ("Bush2", (6.0, 0.2, 6.0), (0.9, 0.4, 0.8)),
+              ("Bush3", (9.2, 0.2, 4.0), (0.8, 0.4, 0.7)), ("Bowl", (6.9, 0.05, 4.3), (0.4, 0.1, 0.4))]
     building = obj("Building", active=True, children=[
         obj("GridShower", comps=[comp("MeshFilter", Mesh="Primitive/Quad"),
                                  comp("MeshRenderer", Shader="Unlit/Transparent",
-                                      Color="#ffffff55")])])
+                                      Color="#ffffff55", Texture="Textures/BuildingGridCell"),
+                                 comp("BoxCollider", Size=[1, 1, 0]),
+                                 comp("WudgeEventDelegate")]),
+        obj("Obstacles", children=[obj(n, comps=[comp("BoxCollider", Center=list(c), Size=list(sz))])
+                                   for n, c, sz in blocks])])
     page = obj("MainScene", comps=[comp("MainScene", mRandomList=[
         "Art/Roam/RoamSet1", "Art/Roam/RoamSet2", "Art/Roam/RoamSet3"])])
     return {"objects": [
@@ -547,7 +567,7 @@ def scene():
         main_camera,
         obj("Sun", (0, 5, 0), (48, -35, 0), comps=[
             comp("Light", Type="Directional", Intensity=1.05, CullingMask=-33)]),
-        obj("Art", children=yard() + [obj("Roam", children=roaming())]),
+        obj("Art", children=yard() + [obj("Roam", children=roaming()), dark_mask()]),
         obj("Animals", children=animals),
         obj("AniFlyRoot", children=anchors),
         obj("CameraMarks", children=marks + presets),
