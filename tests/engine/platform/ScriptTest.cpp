@@ -174,6 +174,13 @@ TEST_F(ScriptRun, DragSpreadsItsMovesOverTheFrames) {
 }
 
 TEST_F(ScriptRun, WaitAndFramesAdvanceTime) {
+    // Ten minutes of frames: counted, not drawn.
+    host.reset();
+    engine::PrefStore::ResetDefault();
+    auto o = PlainOptions("WaitAndFramesAdvanceTimeNoDrawing");
+    o.draw = false;
+    host = std::make_unique<TestHost>(o);
+    ASSERT_TRUE(host->Ok()) << host->Error();
     const uint64_t before = engine::Time::FrameCount();
     ASSERT_TRUE(host->RunScriptText("wait 1\nframes 5").Ok());
     EXPECT_EQ(engine::Time::FrameCount() - before, 65u);
