@@ -16,38 +16,17 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
 #include "framework/ui/UiServices.h"
+#include "tests/support/UiScene.h"
 
 namespace {
 
-struct ArrowPanels : testing::Test {
-    engine::World w;
-    std::filesystem::path dataDir;
-
+struct ArrowPanels : test_support::UiScene {
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "arrows-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dataDir = tmpl;
-        engine::PrefStore::SetDataDir(dataDir);
-        engine::Assets::SetRoot(PUPPY_ASSET_DIR);
-        engine::Screen::SetSize(1280, 720);
-        UiServices::SoundEffectHook = [](const std::string&) {};
-        auto* root = engine::GameObject::Create("UI Root");
-        root->SetLayer(5);
-        root->AddComponent<engine::UIRoot>()->ManualHeight = 720;
-        root->AddComponent<engine::UIPanel>();
+        UiScene::SetUp();
         for (const char* anchor :
              {"Screen_Bottom", "Screen_TopRight", "Screen_Top", "Screen_Right"})
-            engine::GameObject::Create(anchor, &root->GetTransform())->SetLayer(5);
+            Child(anchor);
         w.Tick(0.01f);
-    }
-    void TearDown() override {
-        UiServices::SoundEffectHook = nullptr;
-        engine::PrefStore::ResetDefault();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-    void Run(float s) {
-        for (float t = 0; t < s - 1e-4f; t += 0.01f) w.Tick(0.01f);
     }
     static engine::Vec3 Pos(const engine::Component& c) { return c.GetTransform().LocalPosition(); }
     static void ExpectAt(const engine::Component& c, engine::Vec3 p) {

@@ -17,39 +17,19 @@
 #include "engine/ui/UI.h"
 #include "framework/ui/DragObject.h"
 #include "framework/ui/UiServices.h"
+#include "tests/support/UiScene.h"
 
 namespace {
 
-struct Picker : testing::Test {
-    engine::World w;
-    std::filesystem::path dataDir;
+struct Picker : test_support::UiScene {
     P003GameBox* box = nullptr;
 
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "picker-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dataDir = tmpl;
-        engine::PrefStore::SetDataDir(dataDir);
-        engine::Assets::SetRoot(PUPPY_ASSET_DIR);
-        engine::Screen::SetSize(1280, 720);
-        UiServices::SoundEffectHook = [](const std::string&) {};
-        auto* root = engine::GameObject::Create("UI Root");
-        root->SetLayer(5);
-        root->AddComponent<engine::UIRoot>()->ManualHeight = 720;
-        root->AddComponent<engine::UIPanel>();
-        engine::GameObject::Create("Screen_BottomLeft", &root->GetTransform())->SetLayer(5);
+        UiScene::SetUp();
+        Child("Screen_BottomLeft");
         box = P003GameBox::Generate();
         ASSERT_NE(box, nullptr);
         w.Tick(0.01f);
-    }
-    void TearDown() override {
-        UiServices::SoundEffectHook = nullptr;
-        engine::PrefStore::ResetDefault();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-    void Run(float s) {
-        for (float t = 0; t < s - 1e-4f; t += 0.01f) w.Tick(0.01f);
     }
     bool ItemsTouchable() const {
         for (const auto& item : box->mGameItems)

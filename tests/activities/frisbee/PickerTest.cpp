@@ -14,42 +14,22 @@
 #include "engine/ui/UI.h"
 #include "framework/ui/DragObject.h"
 #include "framework/ui/UiServices.h"
+#include "tests/support/UiScene.h"
 
 namespace {
 
-struct Picker : testing::Test {
-    engine::World w;
-    std::filesystem::path dataDir;
+struct Picker : test_support::UiScene {
     engine::Ref<P005GameBox> box;
     int selected = 0, completed = 0;
 
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "frisbee-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dataDir = tmpl;
-        engine::PrefStore::SetDataDir(dataDir);
-        engine::Assets::SetRoot(PUPPY_ASSET_DIR);
-        engine::Screen::SetSize(1280, 720);
-        UiServices::SoundEffectHook = [](const std::string&) {};
-        auto* root = engine::GameObject::Create("UI Root");
-        root->SetLayer(5);
-        root->AddComponent<engine::UIRoot>()->ManualHeight = 720;
-        root->AddComponent<engine::UIPanel>();
-        engine::GameObject::Create("Screen_Bottom", &root->GetTransform())->SetLayer(5);
+        UiScene::SetUp();
+        Child("Screen_Bottom");
         box = P005GameBox::Generate();
         ASSERT_TRUE(box);
         box->OnItemSelected.Add([this](DragObject*) { ++selected; }, this);
         box->OnItemCompleted.Add([this](DragObject*) { ++completed; }, this);
         Run(1.5f);  // the items come up one after another
-    }
-    void TearDown() override {
-        UiServices::SoundEffectHook = nullptr;
-        engine::PrefStore::ResetDefault();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-    void Run(float s) {
-        for (float t = 0; t < s - 1e-4f; t += 0.01f) w.Tick(0.01f);
     }
     DragObject& Item(int i) const { return *box->mGameItems[size_t(i - 1)]; }
     float Y(int i) const { return Item(i).GetTransform().LocalPosition().y; }
