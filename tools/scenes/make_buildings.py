@@ -1,8 +1,12 @@
-"""Writes the yard's buildings: one soft, rounded model per building-table row (fences,
-houses, toys, furniture, plants) as a template under Entities/Build/Prefab with its shared
+"""Writes the yard's buildings: one template per building-table row (fences, houses, toys,
+furniture, plants) under Entities/Build/Prefab wrapping its glTF model with the shared
 clips, the cell marker and navigation strip under Entities/Items/Prefab, the shop's icon
-atlas, and the editor's templates (back button, operate box, pick-up arrows, shop)."""
+atlas, and the editor's templates (back button, operate box, pick-up arrows, shop).
+
+The models themselves are made in Blender from the part layout below (--layout writes it);
+tools/art/make_buildings.sh runs both."""
 import argparse
+import json
 import os
 import re
 import sys
@@ -13,6 +17,7 @@ from scene_kit import comp, obj, write_json, template, ui, label, click  # noqa:
 LIT = "Mobile/Diffuse"
 CELL = 0.5
 PREFAB = "Entities/Build/Prefab/"
+MODELS = "Entities/Build/Models/"
 CLIPS = "Entities/Build/Clips/"
 ICONS = "UI/Game/Atlas/Building"
 PREFABS = "UI/Game/Prefabs/"
@@ -431,12 +436,25 @@ def arrow(name, pos, yaw):
             comp("MeshRenderer", Shader=LIT, Color="#ffffff")])])
 
 
+def layout(model, x, z):
+    """The model's parts as the Blender script builds them: primitive, colour and pose."""
+    out = []
+    for p in maker(model)(model, x * CELL, z * CELL):
+        t = p["transform"]
+        settings = {c["type"]: c.get("settings", {}) for c in p["components"]}
+        out.append({"name": p["name"], "prim": settings["MeshFilter"]["Mesh"].split("/")[1],
+                    "color": settings["MeshRenderer"]["Color"], "pos": t["position"],
+                    "rot": t["rotation"], "scale": t["scale"]})
+    return out
+
+
 def building(model, x, z, copy):
     w, d = x * CELL, z * CELL
+    # the clip player comes first, so the model's parts hang under an animated object
     renderer = obj("Renderer", comps=[comp("Animation", Clips=[CLIPS + c for c in
                                                                 ("Idle", "Put", "Take", "Special")],
-                                           Clip=CLIPS + "Idle")],
-                   children=maker(model)(model, w, d))
+                                           Clip=CLIPS + "Idle"),
+                                      comp("ModelInstance", Model=MODELS + model)])
     kids = [obj("RendererRoot", (w / 2, 0, d / 2), children=[renderer])]
     if copy:
         kids.append(obj("CopyTip", children=[
@@ -618,6 +636,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--assets", default=os.path.join(here, "..", "..", "assets"))
+    ap.add_argument("--layout", help="also write the models' part layout to this file")
     args = ap.parse_args()
     res = os.path.join(os.path.normpath(args.assets), "resources")
 
@@ -625,6 +644,12 @@ def main():
         write_json(os.path.join(res, path + ".json"), data)
 
     table = rows()
+    if args.layout:
+        parts = {}
+        for (_key, _tab, x, z, _copy, model, _price, _icon) in table:
+            parts.setdefault(model, layout(model, x, z))
+        with open(args.layout, "w", encoding="utf-8") as f:
+            json.dump(parts, f, indent=1, sort_keys=True)
     done = set()
     for (_key, _tab, x, z, copy, model, _price, _icon) in table:
         if model in done:

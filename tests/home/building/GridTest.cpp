@@ -221,6 +221,7 @@ TEST_F(Grid, NavigationStripsRunTheLongerWayWithTiesAlongZ) {
               4u + map->mBuildingUnits.size());
 }
 
+// Each row's model is there, drawn as a mesh, and within what the software renderer affords.
 TEST_F(Grid, EveryRowHasATemplateWithItsParts) {
     MakeMap(40, 40);
     int n = 0;
@@ -230,6 +231,12 @@ TEST_F(Grid, EveryRowHasATemplateWithItsParts) {
         EXPECT_TRUE(u->Renderer() && u->RendererRoot()) << row->key;
         EXPECT_EQ(u->HasCopyArrows(), row->CanCopy) << row->key;
         EXPECT_EQ(u->GridsList().size(), size_t(row->X * row->Z)) << row->key;
+        size_t triangles = 0;
+        if (u->Renderer())
+            for (auto* f : u->Renderer()->GetComponentsInChildren<engine::MeshFilter>(true))
+                if (f->Mesh()) triangles += f->Mesh()->triangles.size() / 3;
+        EXPECT_GE(triangles, 100u) << row->key;
+        EXPECT_LE(triangles, 1500u) << row->key;
         ++n;
     }
     EXPECT_GT(n, 0);
