@@ -44,8 +44,10 @@ bool GridSize(engine::GameObject& building, float& unit, int& x, int& z, engine:
     return true;
 }
 
-// The near and fly views: a tap on a building plays its reaction, nothing moves.
+// The near and fly views: a tap on a building plays its reaction, nothing moves. Only the
+// fly view shows the map, so only there do the buildings get the camera's world touches.
 void BindBuildings(MainScene& page, MainScene::SceneStage view, bool bind) {
+    if (view == MainScene::SceneStage::Fly) MainScene_Editor::WorldTouches(bind);
     if (!page.PData.BuildMap) return;
     auto* map = page.PData.BuildMap->GetComponent<BuildingMap>();
     if (map == nullptr) return;

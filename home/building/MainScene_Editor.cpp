@@ -63,12 +63,6 @@ engine::Vec2 TouchPos() {
                                                      : engine::UICamera::LastTouchPosition;
 }
 
-// The main camera's world touches reach the yard's buildings; only the editor wants them.
-void WorldTouches(bool on) {
-    if (engine::Camera* cam = engine::Camera::Main())
-        if (auto* ui = cam->GetGameObject().GetComponent<engine::UICamera>()) ui->SetEnabled(on);
-}
-
 Vec3 ColliderCentre(const BuildingUnit* unit) {
     const engine::BoxCollider* bc = unit->UnitCollider();
     const Vec3 c = bc != nullptr ? unit->GetTransform().TransformPoint(bc->Center.Get())
@@ -77,6 +71,11 @@ Vec3 ColliderCentre(const BuildingUnit* unit) {
 }
 
 }  // namespace
+
+void MainScene_Editor::WorldTouches(bool on) {
+    if (engine::Camera* cam = engine::Camera::Main())
+        if (auto* ui = cam->GetGameObject().GetComponent<engine::UICamera>()) ui->SetEnabled(on);
+}
 
 void MainScene_Editor::Describe(engine::TypeBuilder<MainScene_Editor>& t) {
     t.Method("OnPickUpUnits", &MainScene_Editor::OnPickUpUnits)

@@ -71,6 +71,10 @@ public:
 
     BuildingMap* Map() const;
     void OnDestroy() override;
+    // The main camera's world touches, which reach the yard's buildings: on in the editor and
+    // in the fly view, where a tap on a building plays its reaction.
+    static void WorldTouches(bool on);
+
     static void Describe(engine::TypeBuilder<MainScene_Editor>& t);
 
 private:

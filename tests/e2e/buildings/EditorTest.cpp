@@ -5,6 +5,7 @@
 
 #include "EditorHost.h"
 #include "engine/nav/Nav.h"
+#include "game_model/Entity.h"
 #include "home/building/BuildOperateBox.h"
 
 // Records the hint bubble's texts.
@@ -216,6 +217,35 @@ TEST_F(BuildingEditor, ABoughtBuildingLeftUnplacedWhenThePageEndsIsRefundedAtThe
     ASSERT_NE(RunToYard(), nullptr);
     EXPECT_EQ(Gems(), kStartGems);
     EXPECT_TRUE(Placed().empty());
+}
+
+TEST_F(BuildingEditor, InTheFlyViewATapOnABuildingPlaysItsReactionAndMovesNothing) {
+    Start("Main");
+    ASSERT_NE(RunToYard(), nullptr);
+    const std::string layout = "4000_10_4_0;";
+    game_model::UserData::Instance().SetValue(BuildingMap::kArchivesKey, layout);
+    Start("Main");
+    ASSERT_NE(RunToYard(), nullptr);
+    ASSERT_EQ(Placed().size(), 1u);
+    BuildingUnit* hut = Placed()[0];
+    auto* entity = hut->Renderer()->GetComponent<game_model::Entity>();
+    ASSERT_NE(entity, nullptr);
+    mHost->Tap(std::string("@") + kSwitch + "Fly");
+    ASSERT_TRUE(RunUntil([this] { return View() == "Fly" && CurtainGone(); }, 8));
+    mHost->Seconds(1);
+    const engine::Vec3 at = hut->GetTransform().Position();
+    TapUnit(hut);
+    EXPECT_TRUE(entity->IsPlaying("Special"));
+    mHost->Seconds(1);
+    EXPECT_EQ(hut->GetTransform().Position(), at);
+    EXPECT_EQ(Layout(), layout);
+    // Back in the near view the map is hidden and the reaction is not reached.
+    const std::string folded(kSwitch);
+    mHost->Tap("@" + folded.substr(0, folded.size() - 1));  // open the folded buttons
+    mHost->Seconds(0.4f);
+    mHost->Tap(std::string("@") + kSwitch + "NearView");
+    ASSERT_TRUE(RunUntil([this] { return View() == "NearView" && CurtainGone(); }, 8));
+    EXPECT_FALSE(hut->GetGameObject().ActiveInHierarchy());
 }
 
 TEST_F(BuildingEditor, PuppiesPathsGoAroundABlockingBuilding) {

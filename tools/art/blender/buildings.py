@@ -147,7 +147,7 @@ def main():
     layout = json.load(open(args.layout, encoding="utf-8"))
     os.makedirs(os.path.join(args.out, MODELS), exist_ok=True)
     for name, parts in sorted(layout.items()):
-        if args.only and args.only != name:
+        if args.only and name not in args.only.split(","):
             continue
         model = build(name, parts)
         tris = pl.triangles(model)
