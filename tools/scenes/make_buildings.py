@@ -245,10 +245,10 @@ def ice_cream(model, w, d, cart=False):
              part("Cherry", "Sphere", "#e85c5c", (0, 0.86, 0), (0.06, 0.06, 0.06))]
     if cart:
         for s in (-1, 1):
-            parts.append(part("Wheel%d" % (s + 1), "Torus", "#5d4037", (w * 0.36, 0.1, s * d * 0.3),
+            parts.append(part("Wheel%d" % (s + 1), "Torus", "#f6a04d", (w * 0.36, 0.1, s * d * 0.3),
                               (0.4, 0.4, 0.4), (0, 0, 90)))
         parts.append(part("Parasol", "Sphere", "#ffd86b", (0, 1.05, 0), (0.7, 0.2, 0.7)))
-        parts.append(part("Pole", "Capsule", "#fff3e0", (0, 0.85, 0.1), (0.03, 0.2, 0.03)))
+        parts.append(part("Pole", "Capsule", "#fff3e0", (0, 0.75, 0.1), (0.06, 0.3, 0.06)))
     return parts
 
 
