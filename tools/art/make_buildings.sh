@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the yard's buildings: the templates, icons and editor pieces (plain Python), then one
+# Remakes the yard's buildings: the templates, icons and editor templates (plain Python), then one
 # soft glTF model per building-table row (Blender, headless) from the part layout the first
 # step writes.
 #     tools/art/make_buildings.sh [--previews]   (previews of every model go to tools/art/out/buildings/)
