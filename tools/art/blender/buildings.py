@@ -88,6 +88,8 @@ def torus(bm, around, tube):
 def detail(scale):
     """Fewer sides for small parts: a post cap needs no more than eight."""
     size = max(abs(s) for s in scale)
+    if size > 1.2:  # roofs and canopies: round at any distance
+        return 22, 10
     if size > 0.6:
         return 14, 8
     if size > 0.25:
