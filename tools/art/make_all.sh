@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Remakes all the game's art: the JSON models, dresses and effects (plain Python), then the
-# skinned glTF puppies (Blender, headless). Previews and a contact sheet go to tools/art/out/.
+# skinned glTF puppies (Blender, headless), then the buildings. Previews and a contact sheet go to tools/art/out/.
 #     tools/art/make_all.sh [--no-previews]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -21,3 +21,4 @@ if [ ${#previews[@]} -gt 0 ]; then
     blender -b --factory-startup -P "$here/blender/contact_sheet.py" -- "$out/puppies.png" 4 "${sheet[@]}" >/dev/null 2>&1
     echo "contact sheet: $out/puppies.png"
 fi
+"$here/make_buildings.sh"
