@@ -40,8 +40,7 @@ void DemoTimeOfDay::Update() {
     const float k = DayFactor(engine::Time::TimeSinceStart());
     lightSource->Intensity = k * maxIntensity;
     GetTransform().SetEulerAngles(Vec3(minAngle + k * (maxAngle - minAngle), yAngle, 0));
-    // Ambient light here is fixed hemisphere colours, not drawn from a sky, so there is no
-    // environment to refresh.
+    engine::RenderSettings::UpdateEnvironment();
 }
 
 void Orbit::Describe(engine::TypeBuilder<Orbit>& t) {
