@@ -27,6 +27,8 @@ void DemoTimeOfDay::Start() {
     maxAngle = e.x;
     yAngle = e.y;
     maxIntensity = lightSource->Intensity;
+    // The ambient follows the light this script drives, whatever other lights the scene has.
+    engine::RenderSettings::Sun = lightSource;
 }
 
 float DemoTimeOfDay::DayFactor(float seconds) const {
