@@ -27,6 +27,8 @@ void DemoTimeOfDay::Start() {
     maxAngle = e.x;
     yAngle = e.y;
     maxIntensity = lightSource->Intensity;
+    // The ambient follows the light this script drives, whatever other lights the scene has.
+    engine::RenderSettings::Sun = lightSource;
 }
 
 float DemoTimeOfDay::DayFactor(float seconds) const {
@@ -40,8 +42,7 @@ void DemoTimeOfDay::Update() {
     const float k = DayFactor(engine::Time::TimeSinceStart());
     lightSource->Intensity = k * maxIntensity;
     GetTransform().SetEulerAngles(Vec3(minAngle + k * (maxAngle - minAngle), yAngle, 0));
-    // Ambient light here is fixed hemisphere colours, not drawn from a sky, so there is no
-    // environment to refresh.
+    engine::RenderSettings::UpdateEnvironment();
 }
 
 void Orbit::Describe(engine::TypeBuilder<Orbit>& t) {

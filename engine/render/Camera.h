@@ -3,6 +3,8 @@
 // Screen points are pixels from the bottom-left; viewport points are 0..1 over the
 // camera's rect; z of a screen/viewport point is the distance along the view direction.
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +15,10 @@
 namespace engine {
 
 class RenderTexture;
+class Shader;
+class Material;
+class CommandBuffer;
+enum class CameraEvent;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
@@ -72,11 +78,37 @@ public:
     // Renders once now into the target (the screen image or TargetTexture).
     void Render();
 
+    // Draws every object it sees with `shader` instead of its own material, when the
+    // object's shader has the same value for `tag` as `shader` (all objects for an empty
+    // tag); objects with another value are left out.
+    void SetReplacementShader(std::shared_ptr<engine::Shader> shader, std::string tag);
+    void ResetReplacementShader();
+    const std::shared_ptr<engine::Shader>& ReplacementShader() const { return mReplacement; }
+
+    // Command buffers run at `evt` of each render, in the order added; a buffer may be
+    // attached once per event.
+    void AddCommandBuffer(CameraEvent evt, std::shared_ptr<CommandBuffer> buffer);
+    void RemoveCommandBuffer(CameraEvent evt, const std::shared_ptr<CommandBuffer>& buffer);
+    void RemoveCommandBuffers(CameraEvent evt);
+    void RemoveAllCommandBuffers();
+    std::vector<std::shared_ptr<CommandBuffer>> GetCommandBuffers(CameraEvent evt) const;
+    size_t CommandBufferCount() const { return mCommandBuffers.size(); }
+
     void OnEnable() override;
     void OnDisable() override;
     static void Describe(TypeBuilder<Camera>& t);
 
 private:
+    friend struct RenderSystem;
+    // The material an item is drawn with under the replacement shader, or null to leave it out.
+    const Material* Replaced(const Material& own);
+    void RunCommandBuffers(CameraEvent evt);
+
+    std::shared_ptr<engine::Shader> mReplacement;
+    std::string mReplacementTag;
+    std::string mReplacementValue;
+    std::shared_ptr<Material> mReplacementMaterial;
+    std::vector<std::pair<CameraEvent, std::shared_ptr<CommandBuffer>>> mCommandBuffers;
     float mAspect = 0;
     uint64_t mOrder = 0;
     friend struct CameraRegistry;

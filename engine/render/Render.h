@@ -2,7 +2,9 @@
 // The render module's public face: display, cameras, meshes, materials, textures, fonts,
 // renderers and immediate drawing.
 #include "engine/render/Camera.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/render/Display.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Font.h"
 #include "engine/render/GltfModel.h"
 #include "engine/render/Graphics.h"

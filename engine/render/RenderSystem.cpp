@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/render/Device.h"
 #include "engine/render/GraphicsState.h"
 #include "engine/render/Renderers.h"
@@ -300,13 +301,15 @@ void RenderSystem::RenderCamera(Camera& cam) {
             const Material* mat =
                 mats.empty() ? nullptr : mats[std::min(size_t(i), mats.size() - 1)].get();
             if (!mat) mat = &DefaultMaterial();
+            if (!(mat = cam.Replaced(*mat))) continue;
             items.push_back({r, draw, i, mat, model, mat->RenderQueue(), r->SortingOrder,
                              distanceOf(b.center), b, layer});
         }
     }
     for (const QueuedMesh& q : Queued()) {
         if (!q.mesh || !(cam.CullingMask & (1u << (q.layer & 31)))) continue;
-        const Material* mat = q.material ? q.material.get() : &DefaultMaterial();
+        const Material* mat = cam.Replaced(q.material ? *q.material : DefaultMaterial());
+        if (!mat) continue;
         const Vec3 c = Vec3(q.matrix * Vec4(q.mesh->Bounds().center, 1));
         items.push_back({nullptr,
                          q.mesh.get(),
@@ -356,6 +359,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
             items.begin(), items.end(), [](const Item& it) { return it.queue <= 2500; });
         const auto split = draws.begin() + (firstBlended - items.begin());
         detail::DrawList({draws.begin(), split});
+        cam.RunCommandBuffers(CameraEvent::BeforeImageEffectsOpaque);
         // Projected decals: a second pass over the receivers inside each projector's box.
         for (Projector* p : Projectors()) {
             if (!p->IsActiveAndEnabled() || !p->Material) continue;

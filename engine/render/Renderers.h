@@ -16,6 +16,7 @@ namespace engine {
 class Texture;
 class Font;
 class Camera;
+class Light;
 
 class MeshFilter : public Component {
     ENGINE_COMPONENT(MeshFilter, Component)
@@ -167,11 +168,25 @@ public:
 
 // Scene-wide lighting. Ambient light is AmbientLight on faces turned sideways, shading
 // towards AmbientSkyColor on faces turned up and AmbientGroundColor on faces turned down.
+//
+// UpdateEnvironment works the three out again from the sun, for scenes whose light changes:
+// the Daylight colours with the sun high at intensity 1, sinking to the Night colours as the
+// sun goes down or dims, tinted towards the sun's colour. Without a sun it changes nothing.
 class RenderSettings {
 public:
     static Color AmbientLight;
     static Color AmbientSkyColor;
     static Color AmbientGroundColor;
+
+    static Color DaylightEquator, DaylightSky, DaylightGround;
+    static Color NightEquator, NightSky, NightGround;
+    // The light the environment follows; when unset or gone, the first active directional
+    // light.
+    static Ref<Light> Sun;
+    static void UpdateEnvironment();
+    // How much daylight a sun gives (0 at night, 1 with the sun high at intensity 1, more
+    // for brighter suns, at most 1.5).
+    static float DaylightOf(const Light& sun);
 };
 
 // Projects its material's texture ("_ShadowTex", else "_MainTex") along its forward

@@ -153,6 +153,14 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     return FindExact("Unlit/Texture");
 }
 
+std::string_view Shader::Tag(std::string_view key) const {
+    if (key != "RenderType") return {};
+    if (mState.model == ShaderModel::Projector) return "Projector";
+    if (mState.blend != BlendMode::Opaque) return "Transparent";
+    if (mState.alphaCutoff >= 0) return "TransparentCutout";
+    return "Opaque";
+}
+
 void Shader::Register(std::string name, ShaderState state) {
     std::lock_guard lock(Lock());
     R().Add(std::move(name), state);

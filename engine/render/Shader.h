@@ -47,6 +47,9 @@ public:
     const std::string& Name() const { return mName; }
     const ShaderState& State() const { return mState; }
     int RenderQueue() const { return mState.queue; }
+    // A tag that replacement shaders choose by: "RenderType" is "Opaque", "TransparentCutout",
+    // "Transparent" or "Projector", from the render state; other keys are empty.
+    std::string_view Tag(std::string_view key) const;
     bool IsSupported() const { return true; }
 
 private:

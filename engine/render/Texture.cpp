@@ -186,9 +186,15 @@ Image Texture::ToImage() const {
 
 // --- RenderTexture ---------------------------------------------------------------------
 
-RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : Texture(width, height, TextureFormat::RGBA32), mDepthBits(depthBits) {
+RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
+    : Texture(width, height, TextureFormat::RGBA32),
+      mDepthBits(std::max(depthBits, 0)),
+      mColorFormat(format) {
+    WrapMode = TextureWrapMode::Clamp;
     std::fill(mPixels.begin(), mPixels.end(), 0);
+    if (mColorFormat == RenderTextureFormat::R8)  // white with no coverage
+        for (size_t i = 0; i + 3 < mPixels.size(); i += 4)
+            mPixels[i] = mPixels[i + 1] = mPixels[i + 2] = 255;
 }
 
 RenderTexture::~RenderTexture() {
@@ -200,8 +206,20 @@ RenderTexture::~RenderTexture() {
     }
 }
 
-std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depthBits) {
-    return std::make_shared<RenderTexture>(width, height, depthBits);
+std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depthBits,
+                                                     RenderTextureFormat format) {
+    return std::make_shared<RenderTexture>(width, height, depthBits, format);
+}
+
+void RenderTexture::ApplySampling() {
+    const GLint filter = Filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = WrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    mUploadedWrap = WrapMode;
+    mUploadedFilter = Filter;
 }
 
 void RenderTexture::Allocate() {
@@ -209,12 +227,16 @@ void RenderTexture::Allocate() {
     glGenTextures(1, &mGl);
     glBindTexture(GL_TEXTURE_2D, mGl);
     detail::InvalidateState();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (mColorFormat == RenderTextureFormat::R8) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, mWidth, mHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+        const GLint mask[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, mask);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    ApplySampling();
     glGenFramebuffers(1, &mFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mGl, 0);
@@ -230,8 +252,6 @@ void RenderTexture::Allocate() {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     mUploaded = mVersion;
-    mUploadedWrap = TextureWrapMode::Clamp;
-    mUploadedFilter = FilterMode::Bilinear;
 }
 
 unsigned RenderTexture::GpuHandle() {
@@ -241,6 +261,10 @@ unsigned RenderTexture::GpuHandle() {
         RenderTexture* keep = detail::BoundTarget();
         Allocate();
         if (keep != this) detail::BindTarget(keep);
+    } else if (mUploadedWrap != WrapMode || mUploadedFilter != Filter) {
+        glBindTexture(GL_TEXTURE_2D, mGl);
+        detail::InvalidateState();
+        ApplySampling();
     }
     return mGl;
 }
@@ -257,6 +281,11 @@ void RenderTexture::Download() {
     detail::BindTarget(this);
     mPixels = detail::ReadBound(0, 0, mWidth, mHeight);
     detail::BindTarget(keep);
+    if (mColorFormat == RenderTextureFormat::R8)  // read as it samples: white, coverage in alpha
+        for (size_t i = 0; i + 3 < mPixels.size(); i += 4) {
+            mPixels[i + 3] = mPixels[i];
+            mPixels[i] = mPixels[i + 1] = mPixels[i + 2] = 255;
+        }
     ++mVersion;
     mUploaded = mVersion;  // the GPU already holds these pixels
 }

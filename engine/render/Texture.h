@@ -84,12 +84,26 @@ protected:
     FilterMode mUploadedFilter = FilterMode::Bilinear;
 };
 
+// ARGB32: four 8-bit channels. R8: one 8-bit channel, a quarter of the memory and fill; it
+// is sampled (and read back) as white with that channel as alpha, so a projector or sprite
+// takes it as a coverage mask.
+enum class RenderTextureFormat { ARGB32, R8 };
+
 // A colour + depth target. Its pixels live on the GPU; GetPixel/ToImage read them back.
+// Filter and WrapMode (clamped unless set) take effect the next time the target is used.
 class RenderTexture : public Texture {
 public:
-    RenderTexture(int width, int height, int depthBits = 24);
+    RenderTexture(int width, int height, int depthBits = 24,
+                  RenderTextureFormat format = RenderTextureFormat::ARGB32);
     ~RenderTexture() override;
-    static std::shared_ptr<RenderTexture> Create(int width, int height, int depthBits = 24);
+    static std::shared_ptr<RenderTexture> Create(
+        int width, int height, int depthBits = 24,
+        RenderTextureFormat format = RenderTextureFormat::ARGB32);
+
+    RenderTextureFormat ColorFormat() const { return mColorFormat; }
+    int DepthBits() const { return mDepthBits; }
+    // Samples per pixel; only 1 is drawn (kept for the settings that name it).
+    int AntiAliasing = 1;
 
     bool IsRenderTexture() const override { return true; }
     unsigned GpuHandle() override;
@@ -104,7 +118,9 @@ public:
 
 private:
     void Allocate();
+    void ApplySampling();
     int mDepthBits;
+    RenderTextureFormat mColorFormat;
     unsigned mFbo = 0;
     unsigned mDepth = 0;
 };

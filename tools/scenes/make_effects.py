@@ -549,6 +549,195 @@ def scene_day_night():
     write(os.path.join(SCENES, "EffectsDayNight.json"), {"objects": [root]})
 
 
+# ---- The crowd: two soft little characters as glTF models, one mesh and one material each,
+# so the 200 units of a crowd draw as two instanced batches.
+
+RESOURCES = os.path.join(ROOT, "assets", "resources")
+CROWD_LAYER = 9  # the units' layer: shadow casters, and what the projector does not land on
+
+
+def _linear(hex_colour):
+    h = hex_colour.lstrip("#")
+    out = []
+    for i in (0, 2, 4):
+        c = int(h[i:i + 2], 16) / 255.0
+        out.append(c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4)
+    return out
+
+
+def _blob(centre, radii, colour, rings=8, sides=12):
+    """An ellipsoid: positions, normals, colours and triangles (indices from 0)."""
+    cx, cy, cz = centre
+    rx, ry, rz = radii
+    lin = _linear(colour)
+    pos, nrm, col, tri = [], [], [], []
+    for i in range(rings + 1):
+        v = math.pi * i / rings
+        for j in range(sides + 1):
+            u = 2 * math.pi * j / sides
+            nx, ny, nz = math.sin(v) * math.cos(u), math.cos(v), math.sin(v) * math.sin(u)
+            pos.append((cx + rx * nx, cy + ry * ny, cz + rz * nz))
+            n = (nx / rx, ny / ry, nz / rz)
+            length = math.sqrt(sum(c * c for c in n)) or 1
+            nrm.append(tuple(c / length for c in n))
+            col.append(lin)
+    for i in range(rings):
+        for j in range(sides):
+            a = i * (sides + 1) + j
+            b = a + sides + 1
+            tri += [a, a + 1, b, a + 1, b + 1, b]
+    return pos, nrm, col, tri
+
+
+def write_glb(path, name, parts):
+    """One node, one mesh of one vertex-coloured primitive, one white material."""
+    import struct
+    pos, nrm, col, tri = [], [], [], []
+    for p, n, c, t in parts:
+        base = len(pos)
+        pos += p
+        nrm += n
+        col += c
+        tri += [base + k for k in t]
+    blob = bytearray()
+
+    def view(data, fmt):
+        off = len(blob)
+        blob.extend(struct.pack("<%d%s" % (len(data), fmt), *data))
+        while len(blob) % 4:
+            blob.append(0)
+        return off, len(blob) - off
+
+    flat = lambda rows: [round(x, 5) for r in rows for x in r]
+    views, accessors = [], []
+    for rows, kind in ((pos, "VEC3"), (nrm, "VEC3"), (col, "VEC3")):
+        off, size = view(flat(rows), "f")
+        views.append({"buffer": 0, "byteOffset": off, "byteLength": size, "target": 34962})
+        acc = {"bufferView": len(views) - 1, "componentType": 5126, "count": len(rows),
+               "type": kind}
+        if kind == "VEC3" and rows is pos:
+            acc["min"] = [min(r[k] for r in rows) for k in range(3)]
+            acc["max"] = [max(r[k] for r in rows) for k in range(3)]
+        accessors.append(acc)
+    off, size = view(tri, "H")
+    views.append({"buffer": 0, "byteOffset": off, "byteLength": size, "target": 34963})
+    accessors.append({"bufferView": 3, "componentType": 5123, "count": len(tri), "type": "SCALAR"})
+    doc = {
+        "asset": {"version": "2.0", "generator": "make_effects.py"},
+        "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": name, "mesh": 0}],
+        "meshes": [{"name": name, "primitives": [{
+            "attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2}, "indices": 3,
+            "material": 0}]}],
+        "materials": [{"name": name, "pbrMetallicRoughness": {
+            "baseColorFactor": [1, 1, 1, 1], "metallicFactor": 0, "roughnessFactor": 1}}],
+        "buffers": [{"byteLength": len(blob)}], "bufferViews": views, "accessors": accessors,
+    }
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    while len(text) % 4:
+        text += b" "
+    out = struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(text) + 8 + len(blob))
+    out += struct.pack("<II", len(text), 0x4E4F534A) + text
+    out += struct.pack("<II", len(blob), 0x004E4942) + bytes(blob)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+SKIN = "#ffd9b8"
+EYES = "#5a3426"
+CHEEKS = "#ff9fa8"
+
+
+def crowd_character(dress, hair, female):
+    """A round little person about 2.4 tall, facing +z."""
+    parts = [
+        _blob((0, 0.72, 0), (0.46, 0.55, 0.42), dress),             # body
+        _blob((0, 1.62, 0), (0.42, 0.4, 0.4), SKIN),                # head
+        _blob((-0.2, 0.12, 0.05), (0.17, 0.12, 0.24), "#a0643e", 5, 8),  # feet
+        _blob((0.2, 0.12, 0.05), (0.17, 0.12, 0.24), "#a0643e", 5, 8),
+        _blob((-0.14, 1.66, 0.36), (0.055, 0.075, 0.04), EYES, 4, 6),   # eyes
+        _blob((0.14, 1.66, 0.36), (0.055, 0.075, 0.04), EYES, 4, 6),
+        _blob((-0.25, 1.52, 0.3), (0.07, 0.045, 0.03), CHEEKS, 4, 6),   # cheeks
+        _blob((0.25, 1.52, 0.3), (0.07, 0.045, 0.03), CHEEKS, 4, 6),
+    ]
+    if female:
+        parts += [_blob((0, 1.8, -0.04), (0.45, 0.3, 0.44), hair),       # hair cap
+                  _blob((-0.42, 1.62, -0.05), (0.15, 0.18, 0.15), hair, 5, 8),  # buns
+                  _blob((0.42, 1.62, -0.05), (0.15, 0.18, 0.15), hair, 5, 8)]
+    else:
+        parts += [_blob((0, 1.86, 0), (0.44, 0.24, 0.43), hair),        # cap
+                  _blob((0, 1.8, 0.34), (0.3, 0.05, 0.2), hair, 4, 8)]  # its bill
+    return parts
+
+
+def crowd_art():
+    models = os.path.join(RESOURCES, "Entities", "Crowd")
+    write_glb(os.path.join(models, "Female.glb"), "Female",
+              crowd_character("#ff8fa3", "#b5653a", True))
+    write_glb(os.path.join(models, "Male.glb"), "Male",
+              crowd_character("#6fc3f0", "#ffc857", False))
+    # The unit templates the unit manager clones: the model, on the units' layer, with a
+    # collider whose bounds the shadow's command buffer tests.
+    for name in ("Female", "Male"):
+        root = obj(name, layer=CROWD_LAYER, comps=[
+            comp("ModelInstance", Model="Entities/Crowd/" + name),
+            comp("CapsuleCollider", Center=[0, 1.2, 0], Radius=0.5, Height=2.4)])
+        write(os.path.join(RESOURCES, name + ".json"), {"objects": [root]})
+    # The projector's material: reads "_ShadowTex", a soft cocoa shade.
+    write(os.path.join(RESOURCES, "Effects", "Crowd", "CrowdShadowMat.mat.json"),
+          {"shader": "ProjectorShadow/ShadowReceiver", "color": "#6b4a3a80"})
+
+
+def scene_crowd():
+    import random
+    rng = random.Random(200)
+    decor = []
+    for i in range(70):
+        x, z = rng.uniform(-58, 58), rng.uniform(-58, 58)
+        if rng.random() < 0.35:
+            decor.append(shape("Trunk %d" % i, "Cylinder", "#b67b4f", (x, 0.8, z), (0.4, 0.8, 0.4)))
+            decor.append(shape("Crown %d" % i, "Sphere", rng.choice(["#7ccf6b", "#8fdc74"]),
+                               (x, 2.4, z), (2.4, 2.1, 2.4)))
+        else:
+            c = rng.choice(["#ff8fa3", "#ffd166", "#ff9f5a", "#f6a6ff", "#ffffff"])
+            decor.append(shape("Flower %d" % i, "Sphere", c, (x, 0.3, z), (0.55, 0.55, 0.55)))
+    sun_rot = (55, -35, 0)
+    cam = camera((0, 20, -17), (50, 0, 0), bg="#bfe6ff", fov=40, extra=[
+        comp("MoveZoomScreen", Player="Crowd Root/Anchor",
+             MoveAbleBottomLeft="Crowd Root/Region Low BL", MoveAbleTopRight="Crowd Root/Region Low TR",
+             MoveAbleBottomLeftWhenZoomToMaxY="Crowd Root/Region High BL",
+             MoveAbleTopRightWhenZoomToMaxY="Crowd Root/Region High TR",
+             MoveAbleBufferDistance=8, ZoomMinY=9, ZoomMaxY=32)])
+    cam["children"] = [
+        shape("Title Plate", "Quad", CREAM, (0, 1.42, 5.02), (3.9, 0.34, 1), shader="Unlit/Color"),
+        label("Title", "Drag, wheel to zoom, Space switches the shadow  拖动、滚轮缩放、空格换影子",
+              (0, 1.48, 5), 0.022),
+        label("Mode", "", (0, 1.36, 5), 0.02, color="#b06a3d"),
+    ]
+    shadow = obj("Shadow Projector", rot=sun_rot, comps=[
+        comp("Projector", Orthographic=True, OrthographicSize=30, AspectRatio=1,
+             NearClipPlane=0.1, FarClipPlane=100, IgnoreLayers=1 << CROWD_LAYER,
+             Material="Effects/Crowd/CrowdShadowMat"),
+        comp("ProjectorShadow", mProjectorSize=30, mRenderTexSize=1024,
+             mLayerCaster=1 << CROWD_LAYER, mLayerIgnoreReceiver=1 << CROWD_LAYER,
+             mFollowObj="Crowd Root/Anchor")])
+    root = obj("Crowd Root", children=[
+        cam, sun(sun_rot),
+        shape("Meadow", "Plane", "#a8dc7e", (0, 0, 0), (14, 1, 14)),
+        shape("Path", "Box", "#f3d9a4", (0, 0.01, 6), (140, 0.02, 2.6)),
+        *decor,
+        obj("Units", comps=[comp("UnitManager"),
+                            comp("CrowdWander", ModeLabel="Crowd Root/Main Camera/Mode",
+                                 Shadow="Crowd Root/Shadow Projector")]),
+        shadow,
+        obj("Anchor", (0, 0, 0)),
+        obj("Region Low BL", (-55, -1, -60)), obj("Region Low TR", (55, 1, 52)),
+        obj("Region High BL", (-70, -1, -80)), obj("Region High TR", (70, 1, 40)),
+    ])
+    write(os.path.join(SCENES, "EffectsCrowd.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
@@ -563,3 +752,5 @@ if __name__ == "__main__":
     bubble_art()
     scene_bubbles()
     scene_day_night()
+    crowd_art()
+    scene_crowd()

@@ -31,10 +31,16 @@ TEST(DemoTimeOfDay, NoonAtTheCycleEndsMidnightHalfway) {
     EXPECT_NEAR(light->Intensity, 0, 1e-3f);
     Vec3 e = sun->GetTransform().EulerAngles();
     EXPECT_NEAR(e.x > 180 ? e.x - 360 : e.x, -15, 0.05f);
+    // The ambient was refreshed from the sunken light: night colours.
+    EXPECT_NEAR(RenderSettings::AmbientSkyColor.r, RenderSettings::NightSky.r, 1e-3f);
     // A cycle of no length stands still at noon instead of turning the sun into NaN.
     day->cycleDuration = 0;
     w.Tick(0.02f);
     EXPECT_FLOAT_EQ(light->Intensity, 0.8f);
+    EXPECT_GT(RenderSettings::AmbientSkyColor.r, RenderSettings::NightSky.r + 0.1f);
+    RenderSettings::AmbientLight = RenderSettings::DaylightEquator;
+    RenderSettings::AmbientSkyColor = RenderSettings::DaylightSky;
+    RenderSettings::AmbientGroundColor = RenderSettings::DaylightGround;
     // Without a light the script switches itself off.
     auto* bare = GameObject::Create("Bare")->AddComponent<DemoTimeOfDay>();
     w.Tick(0.02f);

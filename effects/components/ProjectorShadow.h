@@ -1,0 +1,58 @@
+#pragma once
+// ProjectorShadow: one shared shadow for a crowd. A camera added to the projector's object
+// draws the shadow casters, seen from the projector, into a one-channel texture that the
+// projector lays on the ground as "_ShadowTex". The casters are chosen by layer (the camera
+// draws them with the caster shader as replacement) or listed in a command buffer: the units
+// of the scene's unit manager whose collider bounds lie in the camera's view. Space switches
+// between the two. The object follows a target from 50 behind along its own forward axis.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Core.h"
+
+namespace engine {
+class Camera;
+class CommandBuffer;
+class Material;
+class Projector;
+class RenderTexture;
+}  // namespace engine
+
+namespace effects {
+
+class ProjectorShadow : public engine::Component {
+    ENGINE_COMPONENT(ProjectorShadow, engine::Component)
+public:
+    static constexpr const char* kCasterShader = "ProjectorShadow/ShadowCaster";
+    static constexpr float kFollowDistance = 50;
+
+    float mProjectorSize = 23;
+    int mRenderTexSize = 2048;
+    uint32_t mLayerCaster = 0;
+    uint32_t mLayerIgnoreReceiver = 0;
+    engine::Ref<engine::Transform> mFollowObj;
+    bool mUseCommandBuf = false;
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    void SwitchCommandBuffer();
+    void FillCommandBuffer();
+
+    engine::Camera* ShadowCamera() const { return mShadowCam.Get(); }
+    const std::shared_ptr<engine::RenderTexture>& ShadowTexture() const { return mShadowRT; }
+    const std::shared_ptr<engine::CommandBuffer>& CommandBuf() const { return mCommandBuf; }
+    const std::shared_ptr<engine::Material>& ReplaceMaterial() const { return mReplaceMat; }
+
+    static void Describe(engine::TypeBuilder<ProjectorShadow>& t);
+
+private:
+    engine::Ref<engine::Projector> mProjector;
+    engine::Ref<engine::Camera> mShadowCam;
+    std::shared_ptr<engine::RenderTexture> mShadowRT;
+    std::shared_ptr<engine::CommandBuffer> mCommandBuf;
+    std::shared_ptr<engine::Material> mReplaceMat;
+};
+
+}  // namespace effects

@@ -1,0 +1,147 @@
+// The crowd demo played headless: input reaches the shadow and the camera rig, and random
+// touches, wheel turns and Space presses raise no exception.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "effects/components/MoveZoomScreen.h"
+#include "effects/components/ProjectorShadow.h"
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/platform/TestHost.h"
+#include "engine/render/Render.h"
+#include "framework/components/SceneComponents.h"
+
+using namespace engine;
+
+namespace {
+
+HostOptions Options(unsigned seed, int width = 1280, int height = 720) {
+    HostOptions o;
+    o.dataDir = PUPPY_TEST_BIN_DIR "/../test-data/crowd-e2e";
+    o.seed = seed;
+    o.width = width;
+    o.height = height;
+    return o;
+}
+
+int Exceptions(const LogCapture& log) {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.text.find("Exception in") != std::string::npos;
+    return n;
+}
+
+effects::ProjectorShadow* ShadowOf(TestHost& host) {
+    GameObject* g = host.Find("Crowd Root/Shadow Projector");
+    return g ? g->GetComponent<effects::ProjectorShadow>() : nullptr;
+}
+
+TEST(CrowdDemo, TwoHundredUnitsWanderUnderOneSharedShadow) {
+    setenv("PUPPY_NO_DRAWING", "1", 1);
+    LogCapture log;
+    TestHost host(Options(3), "EffectsCrowd");
+    ASSERT_TRUE(host.Ok()) << host.Error();
+    host.Frames(3);
+    ASSERT_NE(UnitManager::Instance, nullptr);
+    const auto& units = UnitManager::Instance->UnitList();
+    ASSERT_EQ(units.size(), 200u);
+    auto* shadow = ShadowOf(host);
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(shadow->ShadowCamera(), nullptr);
+    EXPECT_EQ(Camera::AllCameras().front(), shadow->ShadowCamera());  // drawn before the view
+    const Vec3 before = units[0]->GetTransform().Position();
+    host.RunScriptText("wait 1");
+    EXPECT_GT(glm::distance(units[0]->GetTransform().Position(), before), 0.5f);
+
+    // Space: the units in the shadow camera's view are listed, and only those.
+    host.RunScriptText("key space\nframes 2");
+    ASSERT_TRUE(shadow->mUseCommandBuf);
+    ASSERT_TRUE(shadow->CommandBuf());
+    const size_t listed = shadow->CommandBuf()->DrawCount();
+    EXPECT_GT(listed, 0u);
+    EXPECT_LT(listed, units.size());  // the box covers part of the meadow
+
+    // Dragging pans the view, and the shadow follows the rig's anchor.
+    GameObject* anchor = host.Find("Crowd Root/Anchor");
+    ASSERT_NE(anchor, nullptr);
+    const Vec3 a0 = anchor->GetTransform().Position();
+    const auto result = host.RunScriptText("drag 640,500 420,300 0.6\nwait 1.5");
+    EXPECT_TRUE(result.Ok()) << result.message;
+    const Vec3 a1 = anchor->GetTransform().Position();
+    EXPECT_GT(glm::distance(a0, a1), 1.0f);
+    const Transform& p = shadow->GetTransform();
+    EXPECT_NEAR(glm::distance(p.Position(), a1 - p.Forward() * 50.0f), 0, 1e-2f);
+    // The wheel zooms.
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    const float h0 = cam->GetTransform().Position().y;
+    Input::QueueMouseWheel(Vec2(0, 3));
+    host.Frames(20);
+    EXPECT_NE(cam->GetTransform().Position().y, h0);
+
+    host.RunScriptText("key space\nframes 2");
+    EXPECT_FALSE(shadow->mUseCommandBuf);
+    EXPECT_EQ(shadow->ShadowCamera()->CommandBufferCount(), 0u);
+    EXPECT_EQ(Exceptions(log), 0);
+}
+
+// Presses, moves and releases of up to three fingers (some off the screen), wheel turns and
+// Space presses, a frame every few events; 10,000 events over the seeds unless
+// PUPPY_MONKEY_EVENTS says.
+constexpr unsigned kSeeds[] = {1, 2, 3};
+
+class CrowdRandomInput : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(CrowdRandomInput, NoException) {
+    const unsigned seed = GetParam();
+    setenv("PUPPY_NO_DRAWING", "1", 1);
+    const char* env = std::getenv("PUPPY_MONKEY_EVENTS");
+    const int total = env ? std::atoi(env) : 10000;
+    const int events = (total + int(std::size(kSeeds)) - 1) / int(std::size(kSeeds));
+    LogCapture log;
+    TestHost host(Options(seed, 480, 270), "EffectsCrowd");
+    ASSERT_TRUE(host.Ok()) << host.Error();
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> x(-20, 500), y(-20, 290);
+    std::uniform_int_distribution<int> finger(0, 2), action(0, 19), pause(6, 20);
+    bool down[3] = {false, false, false};
+    for (int event = 0; event < events;) {
+        const int f = finger(rng);
+        const int a = action(rng);
+        const Vec2 at(x(rng), y(rng));
+        if (a == 0 || !down[f]) {
+            Input::QueuePointer(f, PointerAction::Down, at);
+            down[f] = true;
+        } else if (a == 1) {
+            Input::QueuePointer(f, PointerAction::Up, at);
+            down[f] = false;
+        } else if (a == 2) {
+            Input::QueueMouseWheel(Vec2(0, at.x > 240 ? 1.0f : -1.0f));
+        } else if (a == 3) {
+            Input::QueueKey(Input::Key::Space, true);
+            Input::QueueKey(Input::Key::Space, false);
+        } else {
+            Input::QueuePointer(f, PointerAction::Move, at);
+        }
+        if (++event % pause(rng) == 0) host.Frames(1);
+    }
+    Input::QueueReleaseAll();
+    host.Frames(30);
+    EXPECT_EQ(Exceptions(log), 0);
+    auto* shadow = ShadowOf(host);
+    ASSERT_NE(shadow, nullptr);
+    // Whatever the presses, the camera holds the buffer of its mode and nothing else.
+    EXPECT_EQ(shadow->ShadowCamera()->CommandBufferCount(), shadow->mUseCommandBuf ? 1u : 0u);
+    for (const auto& u : UnitManager::Instance->UnitList()) {
+        const Vec3 p = u->GetTransform().Position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z) && std::abs(p.x) < 60 &&
+                    std::abs(p.z) < 60)
+            << u->Name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CrowdRandomInput, ::testing::ValuesIn(kSeeds));
+
+}  // namespace
