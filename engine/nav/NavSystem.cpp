@@ -95,7 +95,7 @@ bool NavSystem::Build(const nav::BuildInput& input, const NavMeshBuildSettings& 
     mOwner = owner;
     EnsureHook();
     // Carving obstacles cut the new mesh at once, so the first query already sees them.
-    for (NavMeshObstacle* o : std::vector(mObstacles)) o->Step(0);
+    StepObstacles(0);
     FlushObstacles();
     return true;
 }
@@ -198,8 +198,7 @@ void NavSystem::EnsureBuilt() {
 dtNavMeshQuery* NavSystem::Query() {
     EnsureBuilt();
     // Obstacles changed by code since the last step cut before the query looks.
-    if (mCache)
-        for (NavMeshObstacle* o : std::vector(mObstacles)) o->Step(0);
+    if (mCache) StepObstacles(0);
     FlushObstacles();
     return mQuery.get();
 }
@@ -255,6 +254,11 @@ void NavSystem::FlushObstacles() {
     bool upToDate = false;
     for (int i = 0; i < 4096 && !upToDate; ++i)
         if (dtStatusFailed(mCache->update(0, mMesh.get(), &upToDate))) break;
+}
+
+void NavSystem::StepObstacles(float dt) {
+    // An obstacle's step only cuts or lifts its own shape; none joins or leaves the list.
+    for (size_t i = 0; i < mObstacles.size(); ++i) mObstacles[i]->Step(dt);
 }
 
 void NavSystem::AddAgent(NavMeshAgent* a) {
@@ -331,14 +335,15 @@ void NavSystem::RankAgents() {
 void NavSystem::Step() {
     EnsureBuilt();
     const float dt = Time::DeltaTime();
-    for (NavMeshObstacle* o : std::vector(mObstacles)) o->Step(dt);
+    StepObstacles(dt);
     FlushObstacles();
     if (!mCrowd) return;
-    const std::vector<NavMeshAgent*> agents = mAgents;
+    // The same agents before and after the crowd's update; the copy keeps its capacity.
+    mStepAgents.assign(mAgents.begin(), mAgents.end());
     RankAgents();
-    for (NavMeshAgent* a : agents) a->BeforeStep();
+    for (NavMeshAgent* a : mStepAgents) a->BeforeStep();
     if (dt > 0) mCrowd->update(dt, nullptr);
-    for (NavMeshAgent* a : agents) a->AfterStep(dt);
+    for (NavMeshAgent* a : mStepAgents) a->AfterStep(dt);
 }
 
 }  // namespace engine

@@ -77,6 +77,7 @@ private:
     bool Load(const nav::BakedMesh& baked);
     void EnsureHook();
     void Step();
+    void StepObstacles(float dt);
     void RankAgents();
     void ApplyCosts();
 
@@ -91,6 +92,7 @@ private:
     uint64_t mGeneration = 0;
     std::vector<NavMeshSurface*> mPending;
     std::vector<NavMeshAgent*> mAgents;
+    std::vector<NavMeshAgent*> mStepAgents;
     std::vector<NavMeshObstacle*> mObstacles;
     struct RankSeen {
         Vec3 position;
