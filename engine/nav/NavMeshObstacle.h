@@ -50,7 +50,7 @@ private:
     bool Carve();
     Vec3 WorldCenter() const;
 
-    uint32_t mCarved = 0;  // tile-cache obstacle, 0 when none
+    uint32_t mCarved = 0;  // carving cut, 0 when none
     uint64_t mCarvedGeneration = 0;
     Vec3 mCarvedAt{0};
     float mCarvedYaw = 0;

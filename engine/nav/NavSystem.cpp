@@ -134,9 +134,8 @@ bool NavSystem::Load(const nav::BakedMesh& baked) {
             bounds.Encapsulate(b);
         first = false;
     }
-    for (int tz = 0; tz < baked.tilesZ; ++tz)
-        for (int tx = 0; tx < baked.tilesX; ++tx)
-            if (dtStatusFailed(cache->buildNavMeshTilesAt(tx, tz, mesh.get()))) return false;
+    nav::NavCuts cuts;
+    if (!cuts.Load(*cache, *mesh)) return false;
     if (dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) return false;
     if (!crowd->init(kMaxAgents, kMaxAgentRadius, mesh.get())) return false;
     // Medium-quality adaptive sampling: good steering at a modest cost per agent.
@@ -155,6 +154,7 @@ bool NavSystem::Load(const nav::BakedMesh& baked) {
     mMesh = std::move(mesh);
     mCache = std::move(cache);
     mAlloc = std::move(alloc);
+    mCuts = std::move(cuts);
     mBounds = bounds;
     mFilterCount = 0;
     ++mGeneration;
@@ -171,6 +171,7 @@ void NavSystem::Clear() {
     mCrowd.reset();
     mQuery.reset();
     mMesh.reset();
+    mCuts.Clear();
     mCache.reset();
     mAlloc.reset();
     mOwner = nullptr;
@@ -251,9 +252,7 @@ dtPolyRef NavSystem::Nearest(const Vec3& p, const Vec3& halfExtents, int areaMas
 
 void NavSystem::FlushObstacles() {
     if (!mCache || !mMesh) return;
-    bool upToDate = false;
-    for (int i = 0; i < 4096 && !upToDate; ++i)
-        if (dtStatusFailed(mCache->update(0, mMesh.get(), &upToDate))) break;
+    mCuts.Flush();
 }
 
 void NavSystem::StepObstacles(float dt) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/nav/NavBuild.h"
+#include "engine/nav/NavCuts.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine {
@@ -40,7 +41,8 @@ public:
     dtNavMeshQuery* Query();
     dtNavMesh* Mesh() { return mMesh.get(); }
     dtCrowd* Crowd() { return mCrowd.get(); }
-    dtTileCache* TileCache() { return mCache.get(); }
+    // Carving shapes; null without a mesh.
+    nav::NavCuts* Cuts() { return mCache ? &mCuts : nullptr; }
     uint64_t Generation() const { return mGeneration; }
     const NavMeshBuildSettings& Settings() const { return mSettings; }
     Bounds MeshBounds() const { return mBounds; }
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mMesh{nullptr, dtFreeNavMesh};
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> mQuery{nullptr, dtFreeNavMeshQuery};
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> mCrowd{nullptr, dtFreeCrowd};
+    nav::NavCuts mCuts;
     NavMeshBuildSettings mSettings;
     Bounds mBounds;
     const NavMeshSurface* mOwner = nullptr;
