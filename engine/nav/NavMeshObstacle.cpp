@@ -45,10 +45,13 @@ void NavMeshObstacle::Step(float dt) {
                                      (ObstacleShape == Shape::Box &&
                                       std::abs(math::DeltaAngle(mCarvedYaw, yaw)) > kTurnDegrees));
     if (drifted) Uncarve();
-    if (!mCarved && (!CarveOnlyStationary || mStillTime >= CarvingTimeToStationary)) Carve();
+    if (!mCarved && (!CarveOnlyStationary || mStillTime >= CarvingTimeToStationary))
+        Carve(false);
+    else if (!mCarved && !moving && dt > 0)
+        Carve(true);  // standing, not long enough yet: its tiles are built ahead
 }
 
-bool NavMeshObstacle::Carve() {
+bool NavMeshObstacle::Carve(bool ahead) {
     NavSystem& ns = NavSystem::Get();
     nav::NavCuts* cuts = ns.Cuts();
     if (!cuts) return false;
@@ -62,9 +65,19 @@ bool NavMeshObstacle::Carve() {
     if (ObstacleShape == Shape::Capsule) {
         const float radius = Radius * std::max(scale.x, scale.z) + grow;
         const float height = Height * scale.y;
-        id = cuts->AddCylinder(center - Vec3(0, height * 0.5f, 0), radius, height);
+        const Vec3 base = center - Vec3(0, height * 0.5f, 0);
+        if (ahead) {
+            cuts->PrepareCylinder(base, radius, height);
+            return false;
+        }
+        id = cuts->AddCylinder(base, radius, height);
     } else {
-        id = cuts->AddBox(center, Size * scale * 0.5f + Vec3(grow, 0, grow), yaw * kDeg2Rad);
+        const Vec3 half = Size * scale * 0.5f + Vec3(grow, 0, grow);
+        if (ahead) {
+            cuts->PrepareBox(center, half, yaw * kDeg2Rad);
+            return false;
+        }
+        id = cuts->AddBox(center, half, yaw * kDeg2Rad);
     }
     if (!id) return false;
     mCarved = id;

@@ -47,7 +47,8 @@ private:
     // Called by the navigation step each frame and when the mesh changes.
     void Step(float dt);
     void Uncarve();
-    bool Carve();
+    // With ahead, only has the cut's tiles built ahead for when it is made.
+    bool Carve(bool ahead);
     Vec3 WorldCenter() const;
 
     uint32_t mCarved = 0;  // carving cut, 0 when none

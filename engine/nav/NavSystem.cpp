@@ -134,8 +134,8 @@ bool NavSystem::Load(const nav::BakedMesh& baked) {
             bounds.Encapsulate(b);
         first = false;
     }
-    nav::NavCuts cuts;
-    if (!cuts.Load(*cache, *mesh)) return false;
+    auto cuts = std::make_unique<nav::NavCuts>();
+    if (!cuts->Load(*cache, *mesh)) return false;
     if (dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) return false;
     if (!crowd->init(kMaxAgents, kMaxAgentRadius, mesh.get())) return false;
     // Medium-quality adaptive sampling: good steering at a modest cost per agent.
@@ -149,12 +149,13 @@ bool NavSystem::Load(const nav::BakedMesh& baked) {
     // The old crowd goes; its agents join the new one at their next step.
     for (NavMeshAgent* a : mAgents) a->mIndex = -1;
     for (NavMeshObstacle* o : mObstacles) o->mCarved = 0;
+    // The old cuts first: their worker may still read the old cache.
+    mCuts = std::move(cuts);
     mCrowd = std::move(crowd);
     mQuery = std::move(query);
     mMesh = std::move(mesh);
     mCache = std::move(cache);
     mAlloc = std::move(alloc);
-    mCuts = std::move(cuts);
     mBounds = bounds;
     mFilterCount = 0;
     ++mGeneration;
@@ -171,7 +172,7 @@ void NavSystem::Clear() {
     mCrowd.reset();
     mQuery.reset();
     mMesh.reset();
-    mCuts.Clear();
+    mCuts.reset();
     mCache.reset();
     mAlloc.reset();
     mOwner = nullptr;
@@ -251,8 +252,8 @@ dtPolyRef NavSystem::Nearest(const Vec3& p, const Vec3& halfExtents, int areaMas
 }
 
 void NavSystem::FlushObstacles() {
-    if (!mCache || !mMesh) return;
-    mCuts.Flush();
+    if (!mCache || !mMesh || !mCuts) return;
+    mCuts->Flush();
 }
 
 void NavSystem::StepObstacles(float dt) {

@@ -42,7 +42,7 @@ public:
     dtNavMesh* Mesh() { return mMesh.get(); }
     dtCrowd* Crowd() { return mCrowd.get(); }
     // Carving shapes; null without a mesh.
-    nav::NavCuts* Cuts() { return mCache ? &mCuts : nullptr; }
+    nav::NavCuts* Cuts() { return mCache ? mCuts.get() : nullptr; }
     uint64_t Generation() const { return mGeneration; }
     const NavMeshBuildSettings& Settings() const { return mSettings; }
     Bounds MeshBounds() const { return mBounds; }
@@ -88,7 +88,7 @@ private:
     std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mMesh{nullptr, dtFreeNavMesh};
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> mQuery{nullptr, dtFreeNavMeshQuery};
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> mCrowd{nullptr, dtFreeCrowd};
-    nav::NavCuts mCuts;
+    std::unique_ptr<nav::NavCuts> mCuts;
     NavMeshBuildSettings mSettings;
     Bounds mBounds;
     const NavMeshSurface* mOwner = nullptr;

@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include "NavFixture.h"
 
@@ -94,6 +95,62 @@ TEST_F(NavTest, CarvingRebuildsOnlyTheTilesAnObstacleChangesAndOnlyOnce) {
         EXPECT_FALSE(cut(home));
         EXPECT_FALSE(cut(beside));
     }
+}
+
+}  // namespace engine::test
+
+namespace engine::test {
+
+// Cuts of standing obstacles are built ahead while they wait; what the mesh ends up with must
+// not depend on that, also when a neighbour's cut changed the tile in the meantime.
+TEST_F(NavTest, CutsBuiltAheadMatchCutsMadeAtOnce) {
+    Ground();
+    Surface();
+    mWorld->Tick(1.0f / 30);
+    ASSERT_TRUE(NavMesh::HasMesh());
+    auto obstacle = [](const char* name, Vec3 at, bool onlyStationary) {
+        GameObject* g = GameObject::Create(name);
+        g->GetTransform().SetPosition(at);
+        auto* o = g->AddComponent<NavMeshObstacle>();
+        o->ObstacleShape = NavMeshObstacle::Shape::Capsule;
+        o->Radius = 0.3f;
+        o->Carving = true;
+        o->CarveOnlyStationary = onlyStationary;
+        o->CarvingTimeToStationary = 0.3f;
+        return g;
+    };
+    // The nearest mesh point to each spot of a fine grid over the shared tile.
+    auto fingerprint = [] {
+        std::vector<Vec3> out;
+        for (float x = -3.4f; x < 2.6f; x += 0.15f)
+            for (float z = -3.4f; z < 2.6f; z += 0.15f) {
+                NavMeshHit hit;
+                NavMesh::SamplePosition(Vec3(x, 0, z), hit, 1.0f, NavMesh::AllAreas);
+                out.push_back(hit.hit ? hit.position : Vec3(-99));
+            }
+        return out;
+    };
+    const Vec3 aEnd(0.6f, 0, -0.4f), bEnd(-1.9f, 0, 0.7f);
+    GameObject* a = obstacle("A", Vec3(-0.4f, 0, -0.4f), true);
+    GameObject* b = obstacle("B", Vec3(-1.6f, 0, 0.4f), true);
+    Run(0.5f);
+    a->GetTransform().SetPosition(aEnd);
+    for (int i = 0; i < 5; ++i) mWorld->Tick(1.0f / 30);
+    // B moves while A waits to cut again: what was built ahead for A saw B's old cut.
+    b->GetTransform().SetPosition(bEnd);
+    Run(1.0f);
+    ASSERT_TRUE(a->GetComponent<NavMeshObstacle>()->IsCarved());
+    ASSERT_TRUE(b->GetComponent<NavMeshObstacle>()->IsCarved());
+    const std::vector<Vec3> waited = fingerprint();
+    Object::DestroyImmediate(a);
+    Object::DestroyImmediate(b);
+    mWorld->Tick(1.0f / 30);
+    ASSERT_NE(fingerprint(), waited);
+
+    obstacle("A", aEnd, false);
+    obstacle("B", bEnd, false);
+    mWorld->Tick(1.0f / 30);
+    EXPECT_EQ(fingerprint(), waited);
 }
 
 }  // namespace engine::test
