@@ -223,22 +223,17 @@ bool NavCuts::SameCuts(const std::vector<Cut>& built, const std::vector<const Cu
 }
 
 std::optional<std::vector<unsigned char>> NavCuts::TakeAhead(dtCompressedTileRef ref) {
-    std::unique_lock l(mLock);
-    for (;;) {
-        const auto it = std::find_if(mAhead.begin(), mAhead.end(), [&](const Ahead& a) {
-            return a.ref == ref && SameCuts(a.cuts, mScratch);
-        });
-        if (it == mAhead.end()) return std::nullopt;
-        if (it->done) {
-            std::optional<std::vector<unsigned char>> data;
-            if (it->ok) data = std::move(it->data);
-            mAhead.erase(it);
-            return data;
-        }
-        // Queued long before it is needed, so nearly always done; when not, the worker is
-        // at it or next to it, and the tile comes out the same either way.
-        mFinished.wait(l);
-    }
+    const std::lock_guard l(mLock);
+    const auto it = std::find_if(mAhead.begin(), mAhead.end(), [&](const Ahead& a) {
+        return a.ref == ref && SameCuts(a.cuts, mScratch);
+    });
+    if (it == mAhead.end()) return std::nullopt;
+    // Not done yet (a worker starved on a busy machine): building here never stalls the
+    // frame on it, and the tile comes out the same.
+    std::optional<std::vector<unsigned char>> data;
+    if (it->done && it->ok) data = std::move(it->data);
+    mAhead.erase(it);
+    return data;
 }
 
 void NavCuts::Drain() {

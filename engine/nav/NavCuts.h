@@ -4,8 +4,9 @@
 // tile no shape touches any more gets back the data of the bake instead of a build, since
 // its layer alone made it. A cut that is about to be made (an obstacle waiting to stand
 // still long enough) can have its tiles built ahead on a worker; the flush takes that result
-// only when the tile's cuts are still exactly the ones it was built with, so the mesh is the
-// same whichever thread built it and whenever. Internal to engine/nav.
+// only when it is done and the tile's cuts are still exactly the ones it was built with, and
+// builds the tile itself otherwise, so the mesh is the same whichever thread built it and
+// whenever. Internal to engine/nav.
 #include <DetourNavMesh.h>
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
