@@ -64,7 +64,6 @@ uint64_t gTileBuilds = 0;
 struct AreaFlags final : dtTileCacheMeshProcess {
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
                  unsigned short* polyFlags) override {
-        ++gTileBuilds;
         for (int i = 0; i < params->polyCount; ++i) {
             const int area =
                 std::clamp(static_cast<int>(polyAreas[i]) - 1, 0, NavMesh::kMaxAreas - 1);
@@ -132,6 +131,10 @@ dtTileCacheMeshProcess& MeshProcess() {
 
 uint64_t TileBuilds() {
     return gTileBuilds;
+}
+
+void CountTileBuild() {
+    ++gTileBuilds;
 }
 
 void BuildInput::Append(std::span<const Vec3> verts, std::span<const int> indices, int area,

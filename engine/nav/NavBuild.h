@@ -46,7 +46,8 @@ bool WriteCache(const std::string& file, uint64_t hash, const BakedMesh& baked);
 // The no-op codec and the polygon flags of our layers, shared by bake and load.
 dtTileCacheCompressor& Codec();
 dtTileCacheMeshProcess& MeshProcess();
-// Tiles MeshProcess() has finished, one per tile built.
+// Tiles built into the mesh so far (CountTileBuild adds one).
 uint64_t TileBuilds();
+void CountTileBuild();
 
 }  // namespace engine::nav

@@ -1,7 +1,9 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <DetourCommon.h>
 
@@ -18,6 +20,7 @@ constexpr int kMaxPath = 256;
 constexpr float kArrived = 0.05f;       // metres from the end that count as there
 constexpr float kMovedOutside = 1e-3f;  // a transform moved by game code further than this
 const Vec3 kDestinationExtents(2.0f, 3.0f, 2.0f);
+static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "the kept path stores 32-bit refs");
 
 Vec3 ToVec(const float* p) {
     return {p[0], p[1], p[2]};
@@ -25,6 +28,25 @@ Vec3 ToVec(const float* p) {
 
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Along the straight path from `from` through the polygons to `to`. Nullopt when the polygons
+// are stale (a tile built again since the crowd last checked its corridor) or Detour fails.
+std::optional<float> StraightLength(const dtNavMeshQuery* q, const float* from, const float* to,
+                                    const dtPolyRef* path, int count) {
+    float straight[kMaxPath * 3];
+    int n = 0;
+    const dtStatus status =
+        q->findStraightPath(from, to, path, count, straight, nullptr, nullptr, &n, kMaxPath);
+    if (dtStatusFailed(status) || dtStatusDetail(status, DT_PARTIAL_RESULT)) return std::nullopt;
+    Vec3 at = ToVec(from);
+    float sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec3 c = ToVec(&straight[i * 3]);
+        sum += math::Distance(at, c);
+        at = c;
+    }
+    return sum;
 }
 
 }  // namespace
@@ -167,29 +189,71 @@ float NavMeshAgent::PathLength(bool toEnd) const {
     float sum = 0;
     const bool endVisible =
         ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
-    if (endVisible || !toEnd) {
-        for (int i = 0; i < ag->ncorners; ++i) {
-            const Vec3 c = ToVec(&ag->cornerVerts[i * 3]);
-            sum += math::Distance(from, c);
-            from = c;
-        }
-        if (endVisible || ag->ncorners > 0) return sum;
-    }
-    float straight[kMaxPath * 3];
-    int n = 0;
-    dtNavMeshQuery* q = ns.Query();
-    if (dtStatusFailed(q->findStraightPath(ag->npos, ag->targetPos, ag->corridor.getPath(),
-                                           ag->corridor.getPathCount(), straight, nullptr, nullptr,
-                                           &n, kMaxPath)))
-        return std::numeric_limits<float>::infinity();
-    from = ToVec(ag->npos);
-    sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const Vec3 c = ToVec(&straight[i * 3]);
+    for (int i = 0; i < ag->ncorners; ++i) {
+        const Vec3 c = ToVec(&ag->cornerVerts[i * 3]);
         sum += math::Distance(from, c);
         from = c;
     }
-    return sum;
+    if (endVisible || (!toEnd && ag->ncorners > 0)) return sum;
+    dtNavMeshQuery* q = ns.Query();
+    const dtPolyRef* path = ag->corridor.getPath();
+    const int count = ag->corridor.getPathCount();
+    // The crowd's corners are the first ones of the straight path; the rest, from the last
+    // corner on, only changes when that corner or the corridor beyond it does, so it is kept.
+    int tail = -1;
+    if (ag->ncorners > 0) {
+        const dtPolyRef cornerPoly = ag->cornerPolys[ag->ncorners - 1];
+        for (int i = 0; i < count; ++i)
+            if (path[i] == cornerPoly) {
+                tail = i;
+                break;
+            }
+    }
+    if (tail < 0) {
+        mTail.valid = false;
+        if (auto full = StraightLength(q, ag->npos, ag->targetPos, path, count)) return *full;
+        return FreshLength();
+    }
+    const Vec3 corner = ToVec(&ag->cornerVerts[(ag->ncorners - 1) * 3]);
+    const Vec3 target = ToVec(ag->targetPos);
+    const bool same = mTail.valid && mTail.generation == ns.Generation() && mTail.from == corner &&
+                      mTail.target == target &&
+                      std::equal(path + tail, path + count, mTail.path.begin(), mTail.path.end());
+    if (!same) {
+        const auto rest = StraightLength(q, &corner.x, ag->targetPos, path + tail, count - tail);
+        if (!rest) {
+            mTail.valid = false;
+            return FreshLength();
+        }
+        mTail.length = *rest;
+        mTail.from = corner;
+        mTail.target = target;
+        mTail.path.assign(path + tail, path + count);
+        mTail.generation = ns.Generation();
+        mTail.valid = true;
+    }
+    return sum + mTail.length;
+}
+
+// A path found again from the agent to its target, for the few frames its corridor is stale.
+float NavMeshAgent::FreshLength() const {
+    NavSystem& ns = NavSystem::Get();
+    const dtCrowdAgent* ag = ns.Crowd()->getAgent(mIndex);
+    dtNavMeshQuery* q = ns.Query();
+    const dtQueryFilter* filter = ns.Crowd()->getFilter(ag->params.queryFilterType);
+    const Vec3 ext = Vec3(Radius * 2, Height, Radius * 2) + 0.5f;
+    const dtPolyRef start = ns.Nearest(ToVec(ag->npos), ext, AreaMask, nullptr);
+    Vec3 end;
+    const dtPolyRef endRef = ns.Nearest(ToVec(ag->targetPos), ext, AreaMask, &end);
+    dtPolyRef path[kMaxPath];
+    int count = 0;
+    if (!start || !endRef ||
+        dtStatusFailed(
+            q->findPath(start, endRef, ag->npos, &end.x, filter, path, &count, kMaxPath)) ||
+        count == 0)
+        return std::numeric_limits<float>::infinity();
+    return StraightLength(q, ag->npos, &end.x, path, count)
+        .value_or(std::numeric_limits<float>::infinity());
 }
 
 float NavMeshAgent::RemainingDistance() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Settings.h"
@@ -74,6 +75,7 @@ private:
     void BeforeStep();
     void AfterStep(float dt);
     float PathLength(bool toEnd) const;
+    float FreshLength() const;
 
     int mIndex = -1;  // crowd slot
     uint64_t mGeneration = 0;
@@ -84,6 +86,16 @@ private:
     bool mOutranks = false;  // more important than every neighbour this frame
     float mArrivedLeft = 0;
     Vec3 mWritten{0};  // position last written to the transform
+    // The straight path beyond the crowd's last corner, kept while its inputs stay the same.
+    struct Tail {
+        Vec3 from{0};
+        Vec3 target{0};
+        std::vector<uint32_t> path;
+        float length = 0;
+        uint64_t generation = 0;
+        bool valid = false;
+    };
+    mutable Tail mTail;
 };
 
 }  // namespace engine

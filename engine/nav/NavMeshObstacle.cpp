@@ -31,7 +31,7 @@ Vec3 NavMeshObstacle::WorldCenter() const {
 void NavMeshObstacle::Step(float dt) {
     NavSystem& ns = NavSystem::Get();
     if (mCarved && mCarvedGeneration != ns.Generation()) mCarved = 0;
-    if (!ns.TileCache() || !Carving) {
+    if (!ns.Cuts() || !Carving) {
         Uncarve();
         return;
     }
@@ -45,37 +45,42 @@ void NavMeshObstacle::Step(float dt) {
                                      (ObstacleShape == Shape::Box &&
                                       std::abs(math::DeltaAngle(mCarvedYaw, yaw)) > kTurnDegrees));
     if (drifted) Uncarve();
-    if (!mCarved && (!CarveOnlyStationary || mStillTime >= CarvingTimeToStationary)) Carve();
+    if (!mCarved && (!CarveOnlyStationary || mStillTime >= CarvingTimeToStationary))
+        Carve(false);
+    else if (!mCarved && !moving && dt > 0)
+        Carve(true);  // standing, not long enough yet: its tiles are built ahead
 }
 
-bool NavMeshObstacle::Carve() {
+bool NavMeshObstacle::Carve(bool ahead) {
     NavSystem& ns = NavSystem::Get();
-    dtTileCache* tc = ns.TileCache();
-    if (!tc) return false;
+    nav::NavCuts* cuts = ns.Cuts();
+    if (!cuts) return false;
     const Transform& t = GetTransform();
     const Vec3 scale = glm::abs(t.LossyScale());
     const Vec3 center = WorldCenter();
     const float yaw = t.EulerAngles().y;
     // Grown by the agent radius: the baked mesh keeps agents that far from walls too.
     const float grow = ns.Settings().agentRadius;
-    auto add = [&](dtObstacleRef* ref) {
-        if (ObstacleShape == Shape::Capsule) {
-            const float radius = Radius * std::max(scale.x, scale.z) + grow;
-            const float height = Height * scale.y;
-            const Vec3 bottom = center - Vec3(0, height * 0.5f, 0);
-            return tc->addObstacle(&bottom.x, radius, height, ref);
+    uint32_t id = 0;
+    if (ObstacleShape == Shape::Capsule) {
+        const float radius = Radius * std::max(scale.x, scale.z) + grow;
+        const float height = Height * scale.y;
+        const Vec3 base = center - Vec3(0, height * 0.5f, 0);
+        if (ahead) {
+            cuts->PrepareCylinder(base, radius, height);
+            return false;
         }
+        id = cuts->AddCylinder(base, radius, height);
+    } else {
         const Vec3 half = Size * scale * 0.5f + Vec3(grow, 0, grow);
-        return tc->addBoxObstacle(&center.x, &half.x, yaw * kDeg2Rad, ref);
-    };
-    dtObstacleRef ref = 0;
-    dtStatus status = add(&ref);
-    if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
-        ns.FlushObstacles();
-        status = add(&ref);
+        if (ahead) {
+            cuts->PrepareBox(center, half, yaw * kDeg2Rad);
+            return false;
+        }
+        id = cuts->AddBox(center, half, yaw * kDeg2Rad);
     }
-    if (dtStatusFailed(status)) return false;
-    mCarved = ref;
+    if (!id) return false;
+    mCarved = id;
     mCarvedGeneration = ns.Generation();
     mCarvedAt = center;
     mCarvedYaw = yaw;
@@ -84,12 +89,7 @@ bool NavMeshObstacle::Carve() {
 
 void NavMeshObstacle::Uncarve() {
     NavSystem& ns = NavSystem::Get();
-    if (mCarved && mCarvedGeneration == ns.Generation() && ns.TileCache()) {
-        if (dtStatusDetail(ns.TileCache()->removeObstacle(mCarved), DT_BUFFER_TOO_SMALL)) {
-            ns.FlushObstacles();
-            ns.TileCache()->removeObstacle(mCarved);
-        }
-    }
+    if (mCarved && mCarvedGeneration == ns.Generation() && ns.Cuts()) ns.Cuts()->Remove(mCarved);
     mCarved = 0;
 }
 

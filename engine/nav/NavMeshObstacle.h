@@ -47,10 +47,11 @@ private:
     // Called by the navigation step each frame and when the mesh changes.
     void Step(float dt);
     void Uncarve();
-    bool Carve();
+    // With ahead, only has the cut's tiles built ahead for when it is made.
+    bool Carve(bool ahead);
     Vec3 WorldCenter() const;
 
-    uint32_t mCarved = 0;  // tile-cache obstacle, 0 when none
+    uint32_t mCarved = 0;  // carving cut, 0 when none
     uint64_t mCarvedGeneration = 0;
     Vec3 mCarvedAt{0};
     float mCarvedYaw = 0;

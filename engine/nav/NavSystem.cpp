@@ -95,7 +95,7 @@ bool NavSystem::Build(const nav::BuildInput& input, const NavMeshBuildSettings& 
     mOwner = owner;
     EnsureHook();
     // Carving obstacles cut the new mesh at once, so the first query already sees them.
-    for (NavMeshObstacle* o : std::vector(mObstacles)) o->Step(0);
+    StepObstacles(0);
     FlushObstacles();
     return true;
 }
@@ -134,9 +134,8 @@ bool NavSystem::Load(const nav::BakedMesh& baked) {
             bounds.Encapsulate(b);
         first = false;
     }
-    for (int tz = 0; tz < baked.tilesZ; ++tz)
-        for (int tx = 0; tx < baked.tilesX; ++tx)
-            if (dtStatusFailed(cache->buildNavMeshTilesAt(tx, tz, mesh.get()))) return false;
+    auto cuts = std::make_unique<nav::NavCuts>();
+    if (!cuts->Load(*cache, *mesh)) return false;
     if (dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) return false;
     if (!crowd->init(kMaxAgents, kMaxAgentRadius, mesh.get())) return false;
     // Medium-quality adaptive sampling: good steering at a modest cost per agent.
@@ -150,6 +149,8 @@ bool NavSystem::Load(const nav::BakedMesh& baked) {
     // The old crowd goes; its agents join the new one at their next step.
     for (NavMeshAgent* a : mAgents) a->mIndex = -1;
     for (NavMeshObstacle* o : mObstacles) o->mCarved = 0;
+    // The old cuts first: their worker may still read the old cache.
+    mCuts = std::move(cuts);
     mCrowd = std::move(crowd);
     mQuery = std::move(query);
     mMesh = std::move(mesh);
@@ -171,6 +172,7 @@ void NavSystem::Clear() {
     mCrowd.reset();
     mQuery.reset();
     mMesh.reset();
+    mCuts.reset();
     mCache.reset();
     mAlloc.reset();
     mOwner = nullptr;
@@ -198,8 +200,7 @@ void NavSystem::EnsureBuilt() {
 dtNavMeshQuery* NavSystem::Query() {
     EnsureBuilt();
     // Obstacles changed by code since the last step cut before the query looks.
-    if (mCache)
-        for (NavMeshObstacle* o : std::vector(mObstacles)) o->Step(0);
+    if (mCache) StepObstacles(0);
     FlushObstacles();
     return mQuery.get();
 }
@@ -251,10 +252,13 @@ dtPolyRef NavSystem::Nearest(const Vec3& p, const Vec3& halfExtents, int areaMas
 }
 
 void NavSystem::FlushObstacles() {
-    if (!mCache || !mMesh) return;
-    bool upToDate = false;
-    for (int i = 0; i < 4096 && !upToDate; ++i)
-        if (dtStatusFailed(mCache->update(0, mMesh.get(), &upToDate))) break;
+    if (!mCache || !mMesh || !mCuts) return;
+    mCuts->Flush();
+}
+
+void NavSystem::StepObstacles(float dt) {
+    // An obstacle's step only cuts or lifts its own shape; none joins or leaves the list.
+    for (size_t i = 0; i < mObstacles.size(); ++i) mObstacles[i]->Step(dt);
 }
 
 void NavSystem::AddAgent(NavMeshAgent* a) {
@@ -331,14 +335,15 @@ void NavSystem::RankAgents() {
 void NavSystem::Step() {
     EnsureBuilt();
     const float dt = Time::DeltaTime();
-    for (NavMeshObstacle* o : std::vector(mObstacles)) o->Step(dt);
+    StepObstacles(dt);
     FlushObstacles();
     if (!mCrowd) return;
-    const std::vector<NavMeshAgent*> agents = mAgents;
+    // The same agents before and after the crowd's update; the copy keeps its capacity.
+    mStepAgents.assign(mAgents.begin(), mAgents.end());
     RankAgents();
-    for (NavMeshAgent* a : agents) a->BeforeStep();
+    for (NavMeshAgent* a : mStepAgents) a->BeforeStep();
     if (dt > 0) mCrowd->update(dt, nullptr);
-    for (NavMeshAgent* a : agents) a->AfterStep(dt);
+    for (NavMeshAgent* a : mStepAgents) a->AfterStep(dt);
 }
 
 }  // namespace engine

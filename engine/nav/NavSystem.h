@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/nav/NavBuild.h"
+#include "engine/nav/NavCuts.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine {
@@ -40,7 +41,8 @@ public:
     dtNavMeshQuery* Query();
     dtNavMesh* Mesh() { return mMesh.get(); }
     dtCrowd* Crowd() { return mCrowd.get(); }
-    dtTileCache* TileCache() { return mCache.get(); }
+    // Carving shapes; null without a mesh.
+    nav::NavCuts* Cuts() { return mCache ? mCuts.get() : nullptr; }
     uint64_t Generation() const { return mGeneration; }
     const NavMeshBuildSettings& Settings() const { return mSettings; }
     Bounds MeshBounds() const { return mBounds; }
@@ -77,6 +79,7 @@ private:
     bool Load(const nav::BakedMesh& baked);
     void EnsureHook();
     void Step();
+    void StepObstacles(float dt);
     void RankAgents();
     void ApplyCosts();
 
@@ -85,12 +88,14 @@ private:
     std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mMesh{nullptr, dtFreeNavMesh};
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> mQuery{nullptr, dtFreeNavMeshQuery};
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> mCrowd{nullptr, dtFreeCrowd};
+    std::unique_ptr<nav::NavCuts> mCuts;
     NavMeshBuildSettings mSettings;
     Bounds mBounds;
     const NavMeshSurface* mOwner = nullptr;
     uint64_t mGeneration = 0;
     std::vector<NavMeshSurface*> mPending;
     std::vector<NavMeshAgent*> mAgents;
+    std::vector<NavMeshAgent*> mStepAgents;
     std::vector<NavMeshObstacle*> mObstacles;
     struct RankSeen {
         Vec3 position;

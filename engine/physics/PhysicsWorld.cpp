@@ -873,7 +873,17 @@ void PhysicsWorld::CollectPairs(std::map<PairKey, PairRecord>& out) {
             const bool zeroFirst = c0 < c1;
             const Collider* a = zeroFirst ? c0 : c1;
             const Collider* b = zeroFirst ? c1 : c0;
-            auto [it, fresh] = out.try_emplace(PairKey{a, b});
+            const PairKey key{a, b};
+            auto it = out.find(key);
+            const bool fresh = it == out.end();
+            if (fresh && !mSpareNodes.empty()) {
+                auto node = std::move(mSpareNodes.back());
+                mSpareNodes.pop_back();
+                node.key() = key;
+                it = out.insert(std::move(node)).position;
+            } else if (fresh) {
+                it = out.try_emplace(key).first;
+            }
             PairRecord& r = it->second;
             const Vec3 point = FromBt(pt.getPositionWorldOnB());
             if (fresh) {
@@ -922,14 +932,23 @@ void PhysicsWorld::Deliver(const PairRecord& r, Notice n) {
         Rigidbody* body = self.mState->attached;
         if (body && body->Alive() && &body->GetGameObject() != &self.GetGameObject())
             gather(body->GetGameObject());
-        Collision col;
+        // One record per depth of delivery (a handler may set off another), each keeping
+        // its contact list's room between steps.
+        if (mCollisions.size() <= mDeliverDepth)
+            mCollisions.push_back(std::make_unique<Collision>());
+        Collision& col = *mCollisions[mDeliverDepth];
+        struct Depth {
+            size_t& d;
+            explicit Depth(size_t& depth) : d(depth) { ++d; }
+            ~Depth() { --d; }
+        } depth(mDeliverDepth);
         if (!r.trigger) {
             col.collider = &other;
             col.rigidbody = other.mState->attached;
             col.transform = &other.GetTransform();
             col.gameObject = &other.GetGameObject();
             col.relativeVelocity = first ? r.relativeVelocity : -r.relativeVelocity;
-            col.contacts = r.contacts;
+            col.contacts.assign(r.contacts.begin(), r.contacts.end());
             if (!first)
                 for (ContactPoint& cp : col.contacts) {
                     cp.normal = -cp.normal;
@@ -1003,15 +1022,39 @@ void PhysicsWorld::Step(float dt) {
 
     std::map<PairKey, PairRecord> now;
     CollectPairs(now);
-    std::vector<std::pair<PairRecord, Notice>> notices;
+    // Copies assigned over the last step's keep their contact lists' room.
+    std::vector<std::pair<PairRecord, Notice>> notices = std::move(mSpareNotices);
+    size_t count = 0;
+    auto notice = [&](const PairRecord& rec, Notice n) {
+        if (count < notices.size()) {
+            notices[count].first = rec;
+            notices[count].second = n;
+        } else {
+            notices.emplace_back(rec, n);
+        }
+        ++count;
+    };
     for (const auto& [key, rec] : now)
-        notices.emplace_back(rec, mPairs.count(key) ? Notice::Stay : Notice::Enter);
+        notice(rec, mPairs.count(key) ? Notice::Stay : Notice::Enter);
     for (const auto& [key, rec] : mPairs)
-        if (!now.count(key)) notices.emplace_back(rec, Notice::Exit);
-    mPairs = std::move(now);
+        if (!now.count(key)) notice(rec, Notice::Exit);
+    std::swap(mPairs, now);
+    while (!now.empty()) {
+        auto node = now.extract(now.begin());
+        PairRecord& r = node.mapped();
+        r.a = {};
+        r.b = {};
+        r.contacts.clear();
+        mSpareNodes.push_back(std::move(node));
+    }
     mStepping = false;
     // Handlers may destroy anything: each record holds handles, not pointers.
-    for (const auto& [rec, notice] : notices) Deliver(rec, notice);
+    for (size_t i = 0; i < count; ++i) Deliver(notices[i].first, notices[i].second);
+    for (size_t i = 0; i < count; ++i) {
+        notices[i].first.a = {};
+        notices[i].first.b = {};
+    }
+    mSpareNotices = std::move(notices);
 }
 
 }  // namespace engine::detail

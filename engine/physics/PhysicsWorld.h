@@ -229,6 +229,12 @@ private:
     std::set<std::pair<const Collider*, const Collider*>> mIgnored;
     std::set<std::pair<const Rigidbody*, const Rigidbody*>> mJointPairs;
     std::map<PairKey, PairRecord> mPairs;
+    // Kept between steps so that a step in a steady scene allocates nothing: map nodes of
+    // pairs gone (their contact lists keep their room) and the notice list.
+    std::vector<std::map<PairKey, PairRecord>::node_type> mSpareNodes;
+    std::vector<std::pair<PairRecord, Notice>> mSpareNotices;
+    std::vector<std::unique_ptr<Collision>> mCollisions;
+    size_t mDeliverDepth = 0;
     uint32_t mLayerMatrix[32] = {};
     Vec3 mGravity{0, -9.81f, 0};
     bool mAttachDirty = true;

@@ -217,3 +217,64 @@ TEST_F(NavTest, AgentPlacedBeforeTheBakeJoinsWhenTheSceneStarts) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+float PathLengthFrom(const Vec3& from, const Vec3& to) {
+    NavMeshPath path;
+    if (!NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path)) return -1;
+    float length = 0;
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        length += math::Distance(path.corners[i - 1], path.corners[i]);
+    return length;
+}
+
+}  // namespace
+
+// A slalom with more turns than the crowd looks ahead: the distance left must follow the walk
+// turn after turn, also when carving builds again the tiles the rest of the path crosses.
+TEST_F(NavTest, RemainingDistanceFollowsALongWindingPath) {
+    Ground();
+    for (int i = 0; i < 5; ++i) {
+        const float x = -6.0f + 3.0f * static_cast<float>(i);
+        const float z = i % 2 == 0 ? -2.0f : 2.0f;
+        Source("Wall", Vec3(x, 0.5f, z), Vec3(0.4f, 1, 16), Shape::Box, false);
+    }
+    Surface();
+    NavMeshAgent* agent = Agent(Vec3(-8, 0, 0));
+    mWorld->Tick(1.0f / 30);
+    const Vec3 target(8, 0, 0);
+    ASSERT_TRUE(agent->SetDestination(target));
+    mWorld->Tick(1.0f / 30);
+    const float start = agent->RemainingDistance();
+    EXPECT_GT(start, 40.0f);
+    EXPECT_NEAR(start, PathLengthFrom(agent->GetTransform().Position(), target), 0.3f);
+
+    GameObject* block = nullptr;
+    float last = start, worst = 0;
+    int frames = 0;
+    for (; frames < 900 && agent->HasPath(); ++frames) {
+        if (frames == 60) {
+            // Cut beside the way ahead: its tiles are built again, the way stays the same.
+            block = GameObject::Create("Crate");
+            block->GetTransform().SetPosition(Vec3(1.5f, 0, 9));
+            auto* o = block->AddComponent<NavMeshObstacle>();
+            o->Size = Vec3(1.0f, 1, 1.0f);
+            o->Carving = true;
+        }
+        mWorld->Tick(1.0f / 30);
+        const float left = agent->RemainingDistance();
+        if (!agent->HasPath()) break;
+        const float expected = PathLengthFrom(agent->GetTransform().Position(), target);
+        worst = std::max(worst, std::abs(left - expected));
+        EXPECT_LE(left, last + 0.5f) << frames;
+        last = left;
+    }
+    ASSERT_NE(block, nullptr);
+    EXPECT_LT(worst, 0.5f);
+    EXPECT_FALSE(agent->HasPath());
+    EXPECT_LT(Flat(agent->GetTransform().Position(), target), 0.1f);
+}
+
+}  // namespace engine::test

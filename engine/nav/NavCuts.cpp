@@ -1,0 +1,357 @@
+#include "engine/nav/NavCuts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourTileCacheBuilder.h>
+
+#include "engine/nav/NavBuild.h"
+
+namespace engine::nav {
+
+namespace {
+
+// Frees what the layer build made, whichever step it stopped at.
+struct Scratch {
+    dtTileCacheAlloc& alloc;
+    dtTileCacheLayer* layer = nullptr;
+    dtTileCacheContourSet* contours = nullptr;
+    dtTileCachePolyMesh* polys = nullptr;
+    ~Scratch() {
+        dtFreeTileCacheLayer(&alloc, layer);
+        dtFreeTileCacheContourSet(&alloc, contours);
+        dtFreeTileCachePolyMesh(&alloc, polys);
+    }
+};
+
+// Puts data (copied) in the mesh at the tile's place, or leaves the place empty.
+bool Replace(dtNavMesh& mesh, const dtTileCacheLayerHeader& h, const unsigned char* data,
+             int size) {
+    mesh.removeTile(mesh.getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
+    if (!data || size <= 0) return true;
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
+    if (!copy) return false;
+    std::memcpy(copy, data, static_cast<size_t>(size));
+    if (dtStatusFailed(mesh.addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(copy);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+NavCuts::~NavCuts() {
+    Drain();
+    {
+        const std::lock_guard l(mLock);
+        mStop = true;
+    }
+    mWake.notify_all();
+    if (mWorker.joinable()) mWorker.join();
+}
+
+bool NavCuts::Cut::SameShape(const Cut& o) const {
+    auto same = [](const float* a, const float* b, int n) { return std::equal(a, a + n, b); };
+    return box == o.box && same(pos, o.pos, 3) && radius == o.radius && height == o.height &&
+           same(half, o.half, 3) && same(rotAux, o.rotAux, 2);
+}
+
+bool NavCuts::Cut::Touches(dtCompressedTileRef ref) const {
+    return std::find(touched, touched + ntouched, ref) != touched + ntouched;
+}
+
+bool NavCuts::Load(dtTileCache& cache, dtNavMesh& mesh) {
+    Drain();
+    mCache = &cache;
+    mMesh = &mesh;
+    mCuts.clear();
+    mDirty.clear();
+    mBaked.assign(static_cast<size_t>(cache.getTileCount()), std::nullopt);
+    for (int i = 0; i < cache.getTileCount(); ++i) {
+        const dtCompressedTile* tile = cache.getTile(i);
+        if (tile->header && !Build(cache.getTileRef(tile))) return false;
+    }
+    return true;
+}
+
+int NavCuts::Index(const dtCompressedTile* tile) const {
+    return static_cast<int>(tile - mCache->getTile(0));
+}
+
+NavCuts::Cut NavCuts::Cylinder(const Vec3& base, float radius, float height, float* bmin,
+                               float* bmax) {
+    Cut c;
+    dtVcopy(c.pos, &base.x);
+    c.radius = radius;
+    c.height = height;
+    dtVset(bmin, base.x - radius, base.y, base.z - radius);
+    dtVset(bmax, base.x + radius, base.y + height, base.z + radius);
+    return c;
+}
+
+NavCuts::Cut NavCuts::Box(const Vec3& center, const Vec3& halfExtents, float yaw, float* bmin,
+                          float* bmax) {
+    Cut c;
+    c.box = true;
+    dtVcopy(c.pos, &center.x);
+    dtVcopy(c.half, &halfExtents.x);
+    // The same turn terms and bounds as Detour's own box obstacles.
+    const float cosHalf = std::cos(0.5f * yaw);
+    const float sinHalf = std::sin(-0.5f * yaw);
+    c.rotAux[0] = cosHalf * sinHalf;
+    c.rotAux[1] = cosHalf * cosHalf - 0.5f;
+    const float reach = 1.41f * std::max(halfExtents.x, halfExtents.z);
+    dtVset(bmin, center.x - reach, center.y - halfExtents.y, center.z - reach);
+    dtVset(bmax, center.x + reach, center.y + halfExtents.y, center.z + reach);
+    return c;
+}
+
+uint32_t NavCuts::AddCylinder(const Vec3& base, float radius, float height) {
+    float bmin[3], bmax[3];
+    const Cut c = Cylinder(base, radius, height, bmin, bmax);
+    return Add(c, bmin, bmax);
+}
+
+uint32_t NavCuts::AddBox(const Vec3& center, const Vec3& halfExtents, float yaw) {
+    float bmin[3], bmax[3];
+    const Cut c = Box(center, halfExtents, yaw, bmin, bmax);
+    return Add(c, bmin, bmax);
+}
+
+void NavCuts::PrepareCylinder(const Vec3& base, float radius, float height) {
+    float bmin[3], bmax[3];
+    const Cut c = Cylinder(base, radius, height, bmin, bmax);
+    Prepare(c, bmin, bmax);
+}
+
+void NavCuts::PrepareBox(const Vec3& center, const Vec3& halfExtents, float yaw) {
+    float bmin[3], bmax[3];
+    const Cut c = Box(center, halfExtents, yaw, bmin, bmax);
+    Prepare(c, bmin, bmax);
+}
+
+uint32_t NavCuts::Add(Cut cut, const float* bmin, const float* bmax) {
+    if (!mCache) return 0;
+    if (dtStatusFailed(
+            mCache->queryTiles(bmin, bmax, cut.touched, &cut.ntouched, DT_MAX_TOUCHED_TILES)))
+        return 0;
+    if (mNextId == 0) ++mNextId;
+    const uint32_t id = mNextId++;
+    Mark(mCuts.emplace(id, cut).first->second);
+    return id;
+}
+
+void NavCuts::Prepare(Cut cut, const float* bmin, const float* bmax) {
+    if (!mCache) return;
+    if (dtStatusFailed(
+            mCache->queryTiles(bmin, bmax, cut.touched, &cut.ntouched, DT_MAX_TOUCHED_TILES)))
+        return;
+    bool queued = false;
+    {
+        const std::lock_guard l(mLock);
+        for (int i = 0; i < cut.ntouched; ++i) {
+            const dtCompressedTileRef ref = cut.touched[i];
+            mScratch.clear();
+            for (const auto& [id, c] : mCuts)
+                if (c.Touches(ref)) mScratch.push_back(&c);
+            mScratch.push_back(&cut);
+            const bool known = std::any_of(mAhead.begin(), mAhead.end(), [&](const Ahead& a) {
+                return a.ref == ref && SameCuts(a.cuts, mScratch);
+            });
+            if (known) continue;
+            Ahead a;
+            a.seq = mNextSeq++;
+            a.ref = ref;
+            for (const Cut* c : mScratch) a.cuts.push_back(*c);
+            mAhead.push_back(std::move(a));
+            queued = true;
+        }
+        // Work for shapes that moved on before they were cut is dropped, oldest first.
+        constexpr size_t kMaxAhead = 32;
+        while (mAhead.size() > kMaxAhead) {
+            const auto idle = std::find_if(mAhead.begin(), mAhead.end(),
+                                           [](const Ahead& a) { return !a.started || a.done; });
+            if (idle == mAhead.end()) break;
+            mAhead.erase(idle);
+        }
+        if (queued && !mWorker.joinable()) mWorker = std::thread([this] { Work(); });
+    }
+    if (queued) mWake.notify_one();
+}
+
+void NavCuts::Remove(uint32_t id) {
+    const auto it = mCuts.find(id);
+    if (it == mCuts.end()) return;
+    Mark(it->second);
+    mCuts.erase(it);
+}
+
+void NavCuts::Mark(const Cut& cut) {
+    for (int i = 0; i < cut.ntouched; ++i)
+        if (std::find(mDirty.begin(), mDirty.end(), cut.touched[i]) == mDirty.end())
+            mDirty.push_back(cut.touched[i]);
+}
+
+void NavCuts::Flush() {
+    if (!mCache || mDirty.empty()) return;
+    // A tile Detour cannot build keeps the polygons it had.
+    for (const dtCompressedTileRef ref : mDirty) Build(ref);
+    {
+        // Work ahead for these tiles was made for cuts they no longer have.
+        const std::lock_guard l(mLock);
+        std::erase_if(mAhead, [&](const Ahead& a) {
+            return (!a.started || a.done) &&
+                   std::find(mDirty.begin(), mDirty.end(), a.ref) != mDirty.end();
+        });
+    }
+    mDirty.clear();
+}
+
+bool NavCuts::SameCuts(const std::vector<Cut>& built, const std::vector<const Cut*>& now) {
+    if (built.size() != now.size()) return false;
+    // Marking is the same in any order, so the lists only need the same shapes.
+    return std::all_of(now.begin(), now.end(), [&](const Cut* c) {
+        return std::any_of(built.begin(), built.end(),
+                           [&](const Cut& b) { return b.SameShape(*c); });
+    });
+}
+
+std::optional<std::vector<unsigned char>> NavCuts::TakeAhead(dtCompressedTileRef ref) {
+    const std::lock_guard l(mLock);
+    const auto it = std::find_if(mAhead.begin(), mAhead.end(), [&](const Ahead& a) {
+        return a.ref == ref && SameCuts(a.cuts, mScratch);
+    });
+    if (it == mAhead.end()) return std::nullopt;
+    // Not done yet (a worker starved on a busy machine): building here never stalls the
+    // frame on it, and the tile comes out the same.
+    std::optional<std::vector<unsigned char>> data;
+    if (it->done && it->ok) data = std::move(it->data);
+    mAhead.erase(it);
+    return data;
+}
+
+void NavCuts::Drain() {
+    std::unique_lock l(mLock);
+    mAhead.clear();
+    mFinished.wait(l, [this] { return !mWorking; });
+}
+
+void NavCuts::Work() {
+    dtTileCacheAlloc alloc;
+    std::vector<Cut> cuts;
+    std::vector<const Cut*> pointers;
+    std::vector<unsigned char> data;
+    std::unique_lock l(mLock);
+    for (;;) {
+        auto next = mAhead.end();
+        mWake.wait(l, [&] {
+            next = std::find_if(mAhead.begin(), mAhead.end(),
+                                [](const Ahead& a) { return !a.started; });
+            return mStop || next != mAhead.end();
+        });
+        if (mStop) return;
+        next->started = true;
+        const uint64_t seq = next->seq;
+        const dtCompressedTile* tile = mCache->getTileByRef(next->ref);
+        cuts = next->cuts;
+        mWorking = true;
+        l.unlock();
+        pointers.clear();
+        for (const Cut& c : cuts) pointers.push_back(&c);
+        const bool ok =
+            tile && tile->header && BuildData(*mCache->getParams(), *tile, pointers, alloc, data);
+        l.lock();
+        mWorking = false;
+        const auto it = std::find_if(mAhead.begin(), mAhead.end(),
+                                     [&](const Ahead& a) { return a.seq == seq; });
+        if (it != mAhead.end()) {
+            it->done = true;
+            it->ok = ok;
+            it->data.swap(data);
+        }
+        mFinished.notify_all();
+    }
+}
+
+bool NavCuts::BuildData(const dtTileCacheParams& p, const dtCompressedTile& tile,
+                        const std::vector<const Cut*>& cuts, dtTileCacheAlloc& alloc,
+                        std::vector<unsigned char>& out) {
+    out.clear();
+    const dtTileCacheLayerHeader& h = *tile.header;
+    Scratch s{alloc};
+    alloc.reset();
+    if (dtStatusFailed(
+            dtDecompressTileCacheLayer(&alloc, &Codec(), tile.data, tile.dataSize, &s.layer)))
+        return false;
+    for (const Cut* c : cuts) {
+        if (c->box)
+            dtMarkBoxArea(*s.layer, h.bmin, p.cs, p.ch, c->pos, c->half, c->rotAux, 0);
+        else
+            dtMarkCylinderArea(*s.layer, h.bmin, p.cs, p.ch, c->pos, c->radius, c->height, 0);
+    }
+    const int climb = static_cast<int>(p.walkableClimb / p.ch);
+    if (dtStatusFailed(dtBuildTileCacheRegions(&alloc, *s.layer, climb))) return false;
+    s.contours = dtAllocTileCacheContourSet(&alloc);
+    if (!s.contours || dtStatusFailed(dtBuildTileCacheContours(
+                           &alloc, *s.layer, climb, p.maxSimplificationError, *s.contours)))
+        return false;
+    s.polys = dtAllocTileCachePolyMesh(&alloc);
+    if (!s.polys || dtStatusFailed(dtBuildTileCachePolyMesh(&alloc, *s.contours, *s.polys)))
+        return false;
+    if (s.polys->npolys == 0) return true;
+
+    dtNavMeshCreateParams params{};
+    params.verts = s.polys->verts;
+    params.vertCount = s.polys->nverts;
+    params.polys = s.polys->polys;
+    params.polyAreas = s.polys->areas;
+    params.polyFlags = s.polys->flags;
+    params.polyCount = s.polys->npolys;
+    params.nvp = DT_VERTS_PER_POLYGON;
+    params.walkableHeight = p.walkableHeight;
+    params.walkableRadius = p.walkableRadius;
+    params.walkableClimb = p.walkableClimb;
+    params.tileX = h.tx;
+    params.tileY = h.ty;
+    params.tileLayer = h.tlayer;
+    params.cs = p.cs;
+    params.ch = p.ch;
+    params.buildBvTree = false;
+    dtVcopy(params.bmin, h.bmin);
+    dtVcopy(params.bmax, h.bmax);
+    MeshProcess().process(&params, s.polys->areas, s.polys->flags);
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return false;
+    out.assign(data, data + size);
+    dtFree(data);
+    return true;
+}
+
+bool NavCuts::Build(dtCompressedTileRef ref) {
+    const dtCompressedTile* tile = mCache->getTileByRef(ref);
+    if (!tile || !tile->header) return false;
+    const dtTileCacheLayerHeader& h = *tile->header;
+    mScratch.clear();
+    for (const auto& [id, cut] : mCuts)
+        if (cut.Touches(ref)) mScratch.push_back(&cut);
+    auto& baked = mBaked[static_cast<size_t>(Index(tile))];
+    if (mScratch.empty() && baked)
+        return Replace(*mMesh, h, baked->data(), static_cast<int>(baked->size()));
+    if (auto ahead = TakeAhead(ref))
+        mData = std::move(*ahead);
+    else if (!BuildData(*mCache->getParams(), *tile, mScratch, mAlloc, mData))
+        return false;
+    CountTileBuild();
+    // The first build of a tile is the bake's; keep it for when no cut touches the tile.
+    if (!baked && mScratch.empty()) baked = mData;
+    return Replace(*mMesh, h, mData.data(), static_cast<int>(mData.size()));
+}
+
+}  // namespace engine::nav

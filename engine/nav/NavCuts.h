@@ -1,0 +1,105 @@
+#pragma once
+// Carving: shapes cut out of the tile-cache layers, and the tiles they touch built again.
+// Each change marks the tiles its shape overlaps; a flush builds every marked tile once. A
+// tile no shape touches any more gets back the data of the bake instead of a build, since
+// its layer alone made it. A cut that is about to be made (an obstacle waiting to stand
+// still long enough) can have its tiles built ahead on a worker; the flush takes that result
+// only when it is done and the tile's cuts are still exactly the ones it was built with, and
+// builds the tile itself otherwise, so the mesh is the same whichever thread built it and
+// whenever. Internal to engine/nav.
+#include <DetourNavMesh.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine::nav {
+
+class NavCuts {
+public:
+    NavCuts() = default;
+    NavCuts(const NavCuts&) = delete;
+    NavCuts& operator=(const NavCuts&) = delete;
+    ~NavCuts();
+
+    // Builds every layer of the cache into the mesh with no cut; false when Detour fails.
+    bool Load(dtTileCache& cache, dtNavMesh& mesh);
+
+    // An upright cylinder from its base, or a box turned by yaw (radians) about its centre.
+    uint32_t AddCylinder(const Vec3& base, float radius, float height);
+    uint32_t AddBox(const Vec3& center, const Vec3& halfExtents, float yaw);
+    void Remove(uint32_t id);
+    // The same shapes, not cut yet: their tiles are built ahead on the worker.
+    void PrepareCylinder(const Vec3& base, float radius, float height);
+    void PrepareBox(const Vec3& center, const Vec3& halfExtents, float yaw);
+    // Builds each tile marked since the last flush, once.
+    void Flush();
+
+private:
+    struct Cut {
+        bool box = false;
+        float pos[3] = {};  // cylinder base or box centre
+        float radius = 0, height = 0;
+        float half[3] = {};    // box
+        float rotAux[2] = {};  // box turn, as Detour's box marking wants it
+        dtCompressedTileRef touched[DT_MAX_TOUCHED_TILES] = {};
+        int ntouched = 0;
+        bool SameShape(const Cut& o) const;
+        bool Touches(dtCompressedTileRef ref) const;
+    };
+    // A tile built (or to be built) ahead with the cuts it would have.
+    struct Ahead {
+        uint64_t seq = 0;
+        dtCompressedTileRef ref = 0;
+        std::vector<Cut> cuts;
+        bool started = false, done = false, ok = false;
+        std::vector<unsigned char> data;
+    };
+    static Cut Cylinder(const Vec3& base, float radius, float height, float* bmin, float* bmax);
+    static Cut Box(const Vec3& center, const Vec3& halfExtents, float yaw, float* bmin,
+                   float* bmax);
+    uint32_t Add(Cut cut, const float* bmin, const float* bmax);
+    void Prepare(Cut cut, const float* bmin, const float* bmax);
+    void Mark(const Cut& cut);
+    bool Build(dtCompressedTileRef ref);
+    int Index(const dtCompressedTile* tile) const;
+    static bool SameCuts(const std::vector<Cut>& built, const std::vector<const Cut*>& now);
+    static bool BuildData(const dtTileCacheParams& p, const dtCompressedTile& tile,
+                          const std::vector<const Cut*>& cuts, dtTileCacheAlloc& alloc,
+                          std::vector<unsigned char>& out);
+    std::optional<std::vector<unsigned char>> TakeAhead(dtCompressedTileRef ref);
+    void Drain();
+    void Work();
+
+    dtTileCache* mCache = nullptr;
+    dtNavMesh* mMesh = nullptr;
+    dtTileCacheAlloc mAlloc;
+    std::unordered_map<uint32_t, Cut> mCuts;
+    uint32_t mNextId = 1;
+    std::vector<dtCompressedTileRef> mDirty;
+    std::vector<const Cut*> mScratch;
+    std::vector<unsigned char> mData;
+    // Per cache tile: the mesh data the bake gave it (empty when it had no polygons).
+    std::vector<std::optional<std::vector<unsigned char>>> mBaked;
+
+    // Built ahead: the worker takes the first entry not done; the main thread reads entries
+    // only under the lock and drops the ones no flush can use any more.
+    std::mutex mLock;
+    std::condition_variable mWake, mFinished;
+    std::deque<Ahead> mAhead;
+    uint64_t mNextSeq = 1;
+    bool mWorking = false;  // the worker holds a copy of an entry's input
+    bool mStop = false;
+    std::thread mWorker;
+};
+
+}  // namespace engine::nav
