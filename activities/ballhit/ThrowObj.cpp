@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Ballistics.h"
+
 ENGINE_REGISTER(ThrowObj)
 
 using engine::Vec3;
@@ -36,15 +38,12 @@ float ThrowObj::Launch(ED_Void_Go callback, Vec3 targetPos, float verticalVeloci
 }
 
 float ThrowObj::FlightTime(float h, float g, float& v) {
-    if (h >= 0) v = std::max(v, std::max(std::sqrt(2 * h * g), kMinVerticalVelocity));
-    const float t1 = v / g;
-    if (v > 0) {
-        const float apex = v * t1 - 0.5f * g * t1 * t1;
-        if (h > 0 && std::abs(h - apex) < kApexTolerance) return t1;
-        // Rounding can leave the apex a hair under the target; it is reached all the same.
-        return t1 + std::sqrt(std::max(0.0f, 2 * (apex - h) / g));
-    }
-    return t1 + std::sqrt(std::max(0.0f, t1 * t1 - 2 * h / g));
+    const auto flight =
+        engine::math::SolveVerticalThrow(h, g, h >= 0 ? std::max(v, kMinVerticalVelocity) : v);
+    v = flight.speed;
+    // A target at the top of the throw is reached there, not a rounding error later.
+    if (h > 0 && std::abs(h - v * v / (2 * g)) < kApexTolerance) return v / g;
+    return flight.time;
 }
 
 float ThrowObj::CalcVerticalVelocityAndTime() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Ballistics.h"
 #include "engine/core/Time.h"
 #include "framework/components/SimpleDrawLine.h"
 
@@ -21,12 +22,12 @@ bool P005ThrowObj::CalcArc(const Vec3& from, const Vec3& pos, Arc& arc) const {
         const float vy = (pos.y - from.y) / arc.aimAhead + arc.aimAhead * Gravity / 2;
         arc.vy = std::clamp(vy, kMinVerticalVelocity, kMaxVerticalVelocity);
     }
-    // Apex, then the fall from 1.5 vy^2 / g: the arc ends vy^2 / g below the launch height,
-    // so it always reaches the ground the page stands on.
-    const float t1 = arc.vy / Gravity;
-    const float h = arc.vy * t1 + Gravity / 2 * t1 * t1;
-    arc.time = t1 + std::sqrt(2 * h / Gravity);
-    arc.end = Vec3(from.x + HVelocity * arc.time, h - from.y, pos.z);
+    // The arc ends vy^2 / g below the launch height, so it always reaches the ground the page
+    // stands on.
+    const float drop = arc.vy * arc.vy / Gravity;
+    arc.time = engine::math::SolveVerticalThrow(-drop, Gravity, arc.vy).time;
+    // Only the end's x and z steer the flight; its height follows the parabola.
+    arc.end = Vec3(from.x + HVelocity * arc.time, 1.5f * drop - from.y, pos.z);
     return aimed;
 }
 

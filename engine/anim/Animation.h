@@ -107,6 +107,8 @@ public:
     // Applies the playing states at their current times, without moving time on.
     void Sample();
 
+    // The default clip: scene data's "Clip" is a clip path, or "Model/Path#Clip" for a
+    // clip of a model.
     std::shared_ptr<AnimationClip> Clip();
     void SetClip(std::shared_ptr<AnimationClip> clip);
     // Used by states whose wrap mode is Default; setting it sets every state's too.

@@ -279,8 +279,28 @@ const char* WrapModeName(WrapMode mode) {
     return "?";
 }
 
+namespace {
+ClipSource& TheClipSource() {
+    static ClipSource source;
+    return source;
+}
+}  // namespace
+
+void SetClipSource(ClipSource source) {
+    TheClipSource() = std::move(source);
+}
+
 void RegisterClipLoader() {
     Resources::RegisterLoader<AnimationClip>([](std::string_view path) {
+        if (const size_t hash = path.find('#'); hash != std::string_view::npos) {
+            const std::string_view container = path.substr(0, hash);
+            const std::string_view clip = path.substr(hash + 1);
+            std::shared_ptr<AnimationClip> found;
+            if (!container.empty() && !clip.empty() && TheClipSource())
+                found = TheClipSource()(container, clip);
+            if (!found) Log::ErrorF("Resources: no clip '{}' in '{}'", clip, container);
+            return found;
+        }
         const auto file = Resources::PathOf(path, ".json");  // refuses paths that escape
         if (file.empty()) return std::shared_ptr<AnimationClip>();
         // The clip's name is the last part of its path, as clip players call it by.

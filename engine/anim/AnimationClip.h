@@ -132,7 +132,16 @@ private:
 const char* WrapModeName(WrapMode mode);
 
 // Makes Resources::Load<AnimationClip>("Puppy/Clips/Wag") read
-// assets/resources/Puppy/Clips/Wag.json. Runs when the library loads; safe to call again.
+// assets/resources/Puppy/Clips/Wag.json, and "Entities/Puppy/Dog#Walk" take the clip "Walk"
+// out of the resource "Entities/Puppy/Dog" through the clip source (a model's clips). Runs
+// when the library loads; safe to call again.
 void RegisterClipLoader();
+
+// Finds the clip `clip` inside the resource `container`; null when either is missing.
+using ClipSource = std::function<std::shared_ptr<AnimationClip>(std::string_view container,
+                                                                std::string_view clip)>;
+// The one source of clips inside other resources; the renderer sets it for its models.
+// Set while the libraries load, before any clip is loaded.
+void SetClipSource(ClipSource source);
 
 }  // namespace engine

@@ -26,6 +26,20 @@ namespace engine {
 ENGINE_REGISTER(ModelInstance)
 
 namespace {
+// "Entities/Puppy/Dog#Walk" names the model's clip "Walk", so scene data can pick it as a
+// player's default clip.
+[[maybe_unused]] const bool kModelClipsRegistered =
+    (SetClipSource([](std::string_view model, std::string_view clip) {
+         const auto m = Resources::Load<Model>(model);
+         if (m)
+             for (const auto& c : m->Clips())
+                 if (c->Name() == clip) return c;
+         return std::shared_ptr<AnimationClip>();
+     }),
+     true);
+}  // namespace
+
+namespace {
 
 constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 constexpr uint32_t kChunkJson = 0x4E4F534A;

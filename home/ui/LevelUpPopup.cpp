@@ -101,6 +101,10 @@ void LevelUpPopup::OnAutoDestroy() {
 }
 
 void LevelUpPopup::OnClose() {
+    // Closed by hand: a touch's auto-close, or touches about to count, must not come later.
+    CancelInvoke("OnAutoDestroy");
+    CancelInvoke("OnOpenTouchEvent");
+    if (TouchBoard) TouchBoard->OnTouchBegin.RemoveOwner(this);
     engine::Ref<LevelUpPopup> self(this);
     Hide(
         [self] {

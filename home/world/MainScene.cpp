@@ -534,18 +534,32 @@ void MainScene::OnNotifySnapshotClose() {
 }
 
 void MainScene::HideMainUi() {
-    if (!mGameMenu) return;
-    if (auto* a = mGameMenu->GetComponent<engine::UIAnchor>()) {
-        a->SetEnabled(true);
-        a->RunOnlyOnce = false;
-    }
+    SlideGameMenu(true);
 }
 
 void MainScene::ShowMainUi() {
-    if (!mGameMenu) return;
-    if (auto* a = mGameMenu->GetComponent<engine::UIAnchor>()) {
-        a->SetEnabled(true);
-        a->RunOnlyOnce = false;
-    }
-    mGameMenu->SetActive(true);
+    SlideGameMenu(false);
+    if (mGameMenu) mGameMenu->SetActive(true);
+}
+
+// The close-up slides the corner menu out past the left edge and back; its anchor places it
+// every frame while the offset moves, and only once again when it is home.
+void MainScene::SlideGameMenu(bool out) {
+    auto* a = mGameMenu ? mGameMenu->GetComponent<engine::UIAnchor>() : nullptr;
+    if (a == nullptr) return;
+    a->SetEnabled(true);
+    a->RunOnlyOnce = false;
+    if (!mGameMenuRestX) mGameMenuRestX = a->PixelOffset.x;
+    engine::Tweens::Kill(a);
+    const float to = out ? -ToolUtils::Wudge2Pixel(120.0f) : *mGameMenuRestX;
+    engine::Ref<engine::UIAnchor> anchor(a);
+    auto tween =
+        engine::Tweens::To<float>([anchor] { return anchor->PixelOffset.x; },
+                                  [anchor](float x) { anchor->PixelOffset.x = x; }, to, 0.3f)
+            .SetEase(out ? engine::Ease::InBack : engine::Ease::OutBack)
+            .SetTarget(a);
+    if (!out)
+        tween.OnComplete([anchor] {
+            if (anchor) anchor->RunOnlyOnce = true;
+        });
 }

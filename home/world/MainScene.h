@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -183,6 +184,7 @@ private:
     bool OnPetEnd(DragObject* sender);
     void OnGemArrived(int n);
     void OnExpArrived(int e);
+    void SlideGameMenu(bool out);
 
     std::vector<engine::Ref<MainAniAI>> mAnimals;
     engine::Ref<MainAniAI> mSelectAnimal;
@@ -206,4 +208,6 @@ private:
     bool mRewardsRunning = false;
     int mRewardGems = 0;
     uint64_t mLockBuyToken = 0;
+    // The corner menu's own horizontal offset, read before its first slide out.
+    std::optional<float> mGameMenuRestX;
 };

@@ -6,37 +6,18 @@ plain text that this script regenerates: edit the tables here, run it, commit bo
     python3 tools/art/make_puppies.py [--out assets/resources]
 """
 import argparse
-import json
 import math
 import os
 import shutil
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
+from scene_kit import obj, r, template, vec, write_json  # noqa: E402
 
 HUE = "Custom/HueShift"
-R4 = 4
-
-
-def r(v):
-    return round(float(v), R4)
-
-
-def vec(v):
-    return [r(x) for x in v]
 
 
 # ---------------------------------------------------------------- object helpers
-
-def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), comps=None, children=None,
-        active=True):
-    o = {"name": name,
-         "transform": {"position": vec(pos), "rotation": vec(rot), "scale": vec(scale)}}
-    if not active:
-        o["active"] = False
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
 
 TEX_DIR = "Entities/Textures/"
 USED_COLOURS = set()
@@ -66,17 +47,6 @@ def shape(name, prim, colour, pos=(0, 0, 0), scale=(1, 1, 1), rot=(0, 0, 0), chi
           texture=None, shader=HUE, extra=None):
     comps = renderer(prim, colour, texture, shader) + (extra or [])
     return obj(name, pos, rot, scale, comps, children)
-
-
-def write_json(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
-def template(root):
-    return {"objects": [root]}
 
 
 # ---------------------------------------------------------------- the sixteen puppies

@@ -7,69 +7,28 @@ tables here, run it, commit both.
     python3 tools/scenes/make_main.py [--assets assets]
 """
 import argparse
-import json
 import math
 import os
 import random
+import sys
 
-R4 = 4
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_kit as kit  # noqa: E402
+from scene_kit import comp, obj, template, write_json  # noqa: E402
+
 ATLAS = "UI/Game/Atlas/GameAtlas"
 PREFABS = "UI/Game/Prefabs/"
 LIT = "Mobile/Diffuse"
 FONT = "Noto Sans CJK SC"
 
 
-def r(v):
-    return round(float(v), R4)
-
-
-def vec(v):
-    return [r(x) for x in v]
-
-
-def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), comps=None, children=None,
-        active=True, layer=None, tag=None):
-    o = {"name": name,
-         "transform": {"position": vec(pos), "rotation": vec(rot), "scale": vec(scale)}}
-    if not active:
-        o["active"] = False
-    if layer:
-        o["layer"] = layer
-    if tag:
-        o["tag"] = tag
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_, **settings):
-    c = {"type": type_}
-    if settings:
-        c["settings"] = settings
-    return c
-
-
 def mesh(prim, colour, shader=LIT):
-    return [comp("MeshFilter", Mesh="Primitive/" + prim),
-            comp("MeshRenderer", Shader=shader, Color=colour)]
+    return kit.mesh(prim, colour, shader)
 
 
 def shape(name, prim, colour, pos=(0, 0, 0), scale=(1, 1, 1), rot=(0, 0, 0), children=None,
           extra=None, layer=None):
     return obj(name, pos, rot, scale, mesh(prim, colour) + (extra or []), children, layer=layer)
-
-
-def write_json(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
-def template(root):
-    return {"objects": [root]}
 
 
 # ---------------------------------------------------------------- widgets

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <string>
 
 #include "effects/components/FluidWave.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/platform/TestHost.h"
+#include "tests/e2e/effects/RandomTouches.h"
 
 using namespace engine;
 
@@ -25,11 +25,7 @@ HostOptions Options() {
     return o;
 }
 
-int Exceptions(const LogCapture& log) {
-    int n = 0;
-    for (const auto& line : log.Lines()) n += line.text.find("Exception in") != std::string::npos;
-    return n;
-}
+using effects_e2e::Exceptions;
 
 struct Demo {
     const char* scene;
@@ -97,8 +93,8 @@ TEST_P(EffectsDemo, ScriptedTouchDrivesTheComponent) {
     EXPECT_EQ(Exceptions(log), 0);
 }
 
-// Ten thousand random presses, moves and releases of up to three fingers (some off the
-// screen), a frame every few events, for several seeds, on a small screen to keep it quick.
+// Ten thousand random touches and wheel turns for each of several seeds, on a small screen
+// to keep it quick.
 TEST_P(EffectsDemo, SurvivesRandomTouches) {
     for (const unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
@@ -108,27 +104,7 @@ TEST_P(EffectsDemo, SurvivesRandomTouches) {
         small.height = 270;
         TestHost host(small, GetParam().scene);
         ASSERT_TRUE(host.Ok()) << host.Error();
-        std::mt19937 rng(seed);
-        std::uniform_real_distribution<float> x(-20, 500), y(-20, 290);
-        std::uniform_int_distribution<int> finger(0, 2), action(0, 9), pause(8, 24);
-        bool down[3] = {false, false, false};
-        for (int event = 0; event < 10000;) {
-            const int f = finger(rng);
-            const int a = action(rng);
-            const Vec2 at(x(rng), y(rng));
-            if (a == 0 || !down[f]) {
-                Input::QueuePointer(f, PointerAction::Down, at);
-                down[f] = true;
-            } else if (a == 1) {
-                Input::QueuePointer(f, PointerAction::Up, at);
-                down[f] = false;
-            } else {
-                Input::QueuePointer(f, PointerAction::Move, at);
-            }
-            if (++event % pause(rng) == 0) host.Frames(1);
-        }
-        Input::QueueReleaseAll();
-        host.Frames(30);
+        effects_e2e::PlayRandomTouches(host, seed, 10000);
         EXPECT_EQ(Exceptions(log), 0);
     }
 }

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <string>
 #include <tuple>
 
@@ -23,6 +22,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/TestHost.h"
 #include "engine/render/Render.h"
+#include "tests/e2e/effects/RandomTouches.h"
 
 using namespace engine;
 
@@ -37,11 +37,7 @@ HostOptions Options(unsigned seed, int width = 1280, int height = 720) {
     return o;
 }
 
-int Exceptions(const LogCapture& log) {
-    int n = 0;
-    for (const auto& line : log.Lines()) n += line.text.find("Exception in") != std::string::npos;
-    return n;
-}
+using effects_e2e::Exceptions;
 
 int CountOf(const char* type) {
     int n = 0;
@@ -201,29 +197,7 @@ TEST_P(RandomTouches, NoException) {
     LogCapture log;
     TestHost host(Options(seed, 480, 270), scene);
     ASSERT_TRUE(host.Ok()) << host.Error();
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> x(-20, 500), y(-20, 290);
-    std::uniform_int_distribution<int> finger(0, 2), action(0, 9), pause(6, 20);
-    bool down[3] = {false, false, false};
-    for (int event = 0; event < events;) {
-        const int f = finger(rng);
-        const int a = action(rng);
-        const Vec2 at(x(rng), y(rng));
-        if (a == 0 || !down[f]) {
-            Input::QueuePointer(f, PointerAction::Down, at);
-            down[f] = true;
-        } else if (a == 1) {
-            Input::QueuePointer(f, PointerAction::Up, at);
-            down[f] = false;
-        } else if (a == 2) {
-            Input::QueueMouseWheel(Vec2(0, at.x > 240 ? 1.0f : -1.0f));
-        } else {
-            Input::QueuePointer(f, PointerAction::Move, at);
-        }
-        if (++event % pause(rng) == 0) host.Frames(1);
-    }
-    Input::QueueReleaseAll();
-    host.Frames(30);
+    effects_e2e::PlayRandomTouches(host, seed, events);
     EXPECT_EQ(Exceptions(log), 0);
     // No body was flung off to nowhere.
     GameObject::ForEachObject([](GameObject& g) {

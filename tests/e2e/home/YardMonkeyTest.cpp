@@ -66,13 +66,28 @@ TEST_P(YardMonkey, RandomTouchesNeverThrowAndTheMenuStillLeaves) {
         << exceptions.size()
         << " exceptions, first: " << (exceptions.empty() ? "" : exceptions.front());
     // Back to a quiet yard, then out through the corner menu's home button.
-    ASSERT_NE(RunToYard(20), nullptr) << "the yard comes back";
+    MainScene* yard = RunToYard(20);
+    ASSERT_NE(yard, nullptr) << "the yard comes back";
     host.Seconds(3);
     // A photo the touches took stays up until the player closes it, as it would for them.
     for (int i = 0; i < 3; ++i) {
         engine::GameObject* close = host.Find("//ButtonClose");
         if (close == nullptr || !close->ActiveInHierarchy()) break;
         host.Tap("@//ButtonClose");
+        host.Seconds(1);
+    }
+    // The close-up puts the corner menu away: back out of it first, as a player would.
+    const char* goback = "UI Root/Screen_Right/NearViewGoBack(Clone)/Goback";
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            const std::string stage = yard->CameraMachine()->GetCurStage();
+            return stage == "FarView" || stage == "NearView";
+        },
+        10));
+    host.Seconds(1);
+    if (engine::GameObject* back = host.Find(goback); back && back->ActiveInHierarchy()) {
+        host.Tap(std::string("@") + goback);
+        EXPECT_TRUE(RunUntil([&] { return yard->CameraMachine()->GetCurStage() == "FarView"; }, 3));
         host.Seconds(1);
     }
     engine::GameObject* home = host.Find("UI Root/GameMenu/Btn_Home");

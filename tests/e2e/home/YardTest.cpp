@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/Animal.h"
@@ -253,6 +254,52 @@ TEST_F(YardRun, AFreshInstallOpensEveryPuppysFirstGameAndTheTwelveRoamUnlocked) 
         EXPECT_GT(p.z, -1.2f);
         EXPECT_LT(p.z, 6.4f);
     }
+}
+
+TEST_F(YardRun, TheCornerMenuSlidesOutForTheCloseUpAndBack) {
+    auto& host = Start("Main");
+    MainScene* yard = RunToYard();
+    ASSERT_NE(yard, nullptr);
+    engine::GameObject* menu = host.Find("UI Root/GameMenu");
+    ASSERT_NE(menu, nullptr);
+    auto* anchor = menu->GetComponent<engine::UIAnchor>();
+    ASSERT_NE(anchor, nullptr);
+    const float rest = anchor->PixelOffset.x;
+    const float restX = menu->GetTransform().LocalPosition().x;
+    const float out = -ToolUtils::Wudge2Pixel(120.0f);
+    auto offset = [&] { return anchor->PixelOffset.x; };
+
+    // Out in 0.3 s with back-in easing (it first leans into the screen), back with back-out;
+    // a turn half way starts from where it is.
+    yard->HideMainUi();
+    host.Frames(9);
+    const float half = rest + engine::Evaluate(engine::Ease::InBack, 0.5f) * (out - rest);
+    EXPECT_NEAR(offset(), half, 0.5f);
+    yard->ShowMainUi();
+    host.Frames(9);
+    EXPECT_NEAR(offset(), half + engine::Evaluate(engine::Ease::OutBack, 0.5f) * (rest - half),
+                0.5f);
+    host.Frames(12);
+    EXPECT_NEAR(offset(), rest, 1e-3f);
+    host.Frames(2);
+    EXPECT_NEAR(menu->GetTransform().LocalPosition().x, restX, 1e-3f) << "placed at home";
+    EXPECT_TRUE(anchor->RunOnlyOnce) << "anchoring once again when home";
+
+    // The real close-up: the menu is out of sight while the puppy is close, back after.
+    MainAniAI* ani = InView(*yard);
+    ASSERT_NE(ani, nullptr);
+    TapPuppy(*ani);
+    host.Frames(2);
+    CloseUp(*yard, *ani);
+    host.Seconds(1.5f);  // the back button comes in
+    EXPECT_NEAR(offset(), out, 1e-3f);
+    EXPECT_LT(menu->GetTransform().LocalPosition().x, restX - 100) << "off the left edge";
+    host.Tap(std::string("@") + kGoback);
+    ASSERT_TRUE(RunUntil([&] { return yard->CameraMachine()->GetCurStage() == "FarView"; }, 2));
+    host.Seconds(0.5f);
+    EXPECT_NEAR(offset(), rest, 1e-3f);
+    EXPECT_NEAR(menu->GetTransform().LocalPosition().x, restX, 1e-3f);
+    EXPECT_TRUE(menu->ActiveSelf());
 }
 
 }  // namespace

@@ -138,6 +138,74 @@ TEST_F(ModelFiles, AttachedChildrenFollowTheirNodeAndSurviveAClone) {
     EXPECT_EQ(copy->GetTransform().Find("Rig/Lower/Upper")->ChildCount(), upper->ChildCount());
 }
 
+TEST_F(ModelFiles, AModelsClipIsNamedAsTheDefaultClip) {
+    Write("Models/Stick.glb", StickBytes());
+    const struct {
+        const char* name;
+        const char* clip;
+        bool withModel;
+        const char* playing;  // the clip playing after the first frame, or null
+        const char* error;    // the logged error, or null
+    } cases[] = {
+        {"model's own clip", "Models/Stick#Slide", true, "Slide", nullptr},
+        {"a plain clip beside the model", "Clips/Wave", true, "Wave", nullptr},
+        // Another model's clip on an object without the model: the same clip object.
+        {"without the model", "Models/Stick#Hop", false, "Hop", nullptr},
+        {"no such clip", "Models/Stick#Nope", true, nullptr, "no clip 'Nope' in 'Models/Stick'"},
+        {"no such model", "Models/Gone#Slide", true, nullptr, "no clip 'Slide' in 'Models/Gone'"},
+        {"no clip name", "Models/Stick#", true, nullptr, "no clip '' in 'Models/Stick'"},
+    };
+    std::filesystem::create_directories(mDir / "resources/Clips");
+    WriteText("Clips/Wave.json", R"({"wrapMode": "Loop",
+        "curves": [{"path": "Rig/Lower", "property": "localPosition.z", "keys": [[0, 0], [1, 1]]}]})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string modelEntry =
+            c.withModel ? R"(, {"type": "ModelInstance", "settings": {"Model": "Models/Stick"}})"
+                        : "";
+        WriteText("Models/Idler.json", std::string(R"({"objects": [{"name": "Idler",
+            "components": [{"type": "Animation", "settings": {"Clip": ")") +
+                                           c.clip + R"("}})" + modelEntry + "]}]}");
+        Resources::DropAll();
+        LogCapture log;
+        GameObject* g = Instantiate("Models/Idler");
+        ASSERT_NE(g, nullptr) << "a missing default clip fails nothing else";
+        auto* anim = g->GetComponent<Animation>();
+        w.Tick(0.25f);
+        if (c.playing) {
+            EXPECT_TRUE(anim->IsPlaying(c.playing)) << "played when it starts";
+            ASSERT_NE(anim->Clip(), nullptr);
+            EXPECT_EQ(anim->Clip()->Name(), c.playing);
+            EXPECT_EQ(anim->Clip(), anim->GetClip(c.playing)) << "one state for the clip";
+        } else {
+            EXPECT_EQ(anim->Clip(), nullptr);
+            EXPECT_FALSE(anim->IsPlaying());
+        }
+        if (c.withModel) {
+            EXPECT_EQ(anim->ClipCount(), std::string(c.clip).starts_with("Clips/") ? 5 : 4)
+                << "the model's clips once, each under its own name";
+            EXPECT_EQ(g->GetComponents<Animation>().size(), 1u)
+                << "the model fills the data's player";
+        }
+        if (c.error)
+            EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
+        else
+            EXPECT_FALSE(log.Contains(LogLevel::Error, "")) << "no error";
+        Object::DestroyImmediate(g);
+    }
+    // The model's clip plays on its bones: a looping slide, a quarter second in.
+    WriteText("Models/Idler.json", R"({"objects": [{"name": "Idler", "components": [
+        {"type": "Animation", "settings": {"Clip": "Models/Stick#Slide"}},
+        {"type": "ModelInstance", "settings": {"Model": "Models/Stick"}}]}]})");
+    Resources::DropAll();
+    GameObject* g = Instantiate("Models/Idler");
+    Transform* lower = g->GetTransform().Find("Rig/Lower");
+    const Vec3 rest = lower->LocalPosition();
+    for (int i = 0; i < 5; ++i) w.Tick(0.1f);
+    EXPECT_NE(lower->LocalPosition().x, rest.x);
+    EXPECT_TRUE(g->GetComponent<Animation>()->IsPlaying("Slide"));
+}
+
 TEST_F(ModelFiles, AFaultyModelLoadsNothingAndNamesTheFile) {
     auto bytes = StickBytes();
     bytes.resize(bytes.size() / 2);

@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "engine/scene/SceneModule.h"
+#include "engine/tween/Tween.h"
 #include "framework/ui/BasePopupMenu.h"
 #include "framework/ui/DragObject.h"
 #include "framework/ui/PopupMenu.h"
@@ -154,6 +155,64 @@ TEST_F(Menu, OutsideRowsAndMoreGamesMakeRoomWhenOpen) {
     Run(0.25f);
     EXPECT_NEAR(glm::distance(At(m, "More"), o + Vec2(0, 90)), 0, 1e-3f);
     EXPECT_TRUE(target->clicks.empty()) << "no click callback was asked for";
+}
+
+TEST_F(Menu, SlidesOutWithOutBackAndBackLinearlyThroughTheirTime) {
+    BasePopupMenu* m = Make(int(UIAnchorSide::TopRight));
+    const Vec2 o = m->OriginPosition();
+    const Vec2 h2 = o + Vec2(-220, 0), v1 = o + Vec2(0, -90);  // open places
+    struct Step {
+        float seconds;    // run this long, then look
+        float openShare;  // of the way from O to the open place
+    };
+    // 0.2 s each way: out-back overshoots past the open place before settling on it.
+    const Step opening[] = {{0.05f, Evaluate(Ease::OutBack, 0.25f)},
+                            {0.05f, Evaluate(Ease::OutBack, 0.5f)},
+                            {0.05f, Evaluate(Ease::OutBack, 0.75f)},
+                            {0.05f, 1},
+                            {0.1f, 1}};
+    const Step closing[] = {{0.05f, 0.75f}, {0.05f, 0.5f}, {0.05f, 0.25f}, {0.05f, 0}};
+    m->OpenMenu(false);
+    for (const Step& s : opening) {
+        Run(s.seconds);
+        SCOPED_TRACE(s.openShare);
+        EXPECT_NEAR(glm::distance(At(m, "H2"), glm::mix(o, h2, s.openShare)), 0, 0.5f);
+        EXPECT_NEAR(glm::distance(At(m, "V1"), glm::mix(o, v1, s.openShare)), 0, 0.5f);
+    }
+    EXPECT_GT(Evaluate(Ease::OutBack, 0.75f), 1) << "the table expects an overshoot";
+    m->CloseMenu(false);
+    for (const Step& s : closing) {
+        Run(s.seconds);
+        SCOPED_TRACE(s.openShare);
+        EXPECT_NEAR(glm::distance(At(m, "H2"), glm::mix(o, h2, s.openShare)), 0, 0.5f);
+        EXPECT_EQ(Find(m, "H2")->ActiveSelf(), s.openShare > 0) << "hidden once back under";
+    }
+}
+
+TEST_F(Menu, AToggleMidSlideStartsFromWhereTheButtonsAre) {
+    BasePopupMenu* m = Make(int(UIAnchorSide::BottomLeft));
+    const Vec2 o = m->OriginPosition();
+    const Vec2 h2 = o + Vec2(220, 0);
+    m->OpenMenu(false);
+    Run(0.1f);
+    const Vec2 half = At(m, "H2");
+    ASSERT_GT(glm::distance(half, o), 100) << "on its way out";
+    // Closing now goes back linearly from here, in a whole slide's time.
+    m->CloseMenu(false);
+    Run(0.1f);
+    EXPECT_NEAR(glm::distance(At(m, "H2"), glm::mix(half, o, 0.5f)), 0, 0.5f);
+    EXPECT_TRUE(Find(m, "H2")->ActiveSelf());
+    // Opening again before it is back: the close never finishes, so the button stays shown.
+    const Vec2 turned = At(m, "H2");
+    m->OpenMenu(false);
+    Run(0.1f);
+    EXPECT_NEAR(glm::distance(At(m, "H2"), glm::mix(turned, h2, Evaluate(Ease::OutBack, 0.5f))), 0,
+                0.5f);
+    Run(0.3f);
+    EXPECT_TRUE(Find(m, "H2")->ActiveSelf());
+    EXPECT_NEAR(glm::distance(At(m, "H2"), h2), 0, 1e-3f);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(Menu, TapsReachTheClickTargetByNameAndTheMusicButtonFlipsMute) {
