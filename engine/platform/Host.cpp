@@ -48,7 +48,8 @@ void Host::CaptureLog() {
 }
 
 float Host::FrameDelta() const {
-    return mHeadless ? mOptions.fixedDt : mLastDelta;
+    // A script's waits count fixed steps in a window too, so a loaded machine only slows it.
+    return mHeadless || mScript ? mOptions.fixedDt : mLastDelta;
 }
 
 int Host::Start() {
@@ -121,8 +122,8 @@ int Host::Start() {
     mStarted = true;
     if (!OpenDisplay()) return fail("could not open a display");
     // Fixed-step frames would run ahead of a page read on a worker by however much the
-    // machine is loaded; waiting for it keeps a headless run the same every time.
-    SceneManager::SetAwaitBackgroundReads(mHeadless);
+    // machine is loaded; waiting for it keeps a headless or scripted run the same every time.
+    SceneManager::SetAwaitBackgroundReads(mHeadless || script.has_value());
 
     const std::string scene = mOptions.scene.empty() ? mFirstScene : mOptions.scene;
     if (!SceneManager::SceneExists(scene)) return fail(fmt::format("no scene '{}'", scene));

@@ -178,7 +178,7 @@ std::string HostUsage(const std::string& program) {
   --scene NAME            start in scene NAME instead of the first one
   --data-dir DIR          keep saved progress in DIR
   --seed N                seed the random numbers
-  --fixed-dt SECONDS      headless time step (default 1/60, at least 0.001)
+  --fixed-dt SECONDS      time step headless or with --script (default 1/60, at least 0.001)
   --clock "YYYY-MM-DD HH:MM:SS"
                           start the game's clock there; it runs with game time
   --language en|zh        the system language the game sees
