@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/common/AllocCounter.h"
+#include "bench/common/FrameAllocs.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -60,7 +60,8 @@ struct PageHost {
 };
 
 // Frame times gathered over a benchmark's iterations, with the allocations made on this thread
-// inside the frames (not in the wait for the pixels, nor in `before`).
+// inside the frames (not in the wait for the pixels, nor in `before`): the game's, and apart
+// from them the drawing hook's.
 class FrameTimes {
 public:
     // Runs `frames` whole frames, `before(i)` ahead of frame i untimed; gives their mean in
@@ -72,13 +73,12 @@ public:
         const auto probe = engine::Texture::Create(1, 1);
         mMs.reserve(mMs.size() + size_t(std::max(frames, 0)));
         mTicks.reserve(mTicks.size() + size_t(std::max(frames, 0)));
+        bench::FrameAllocs allocs;
         double total = 0;
         for (int i = 0; i < frames; ++i) {
             if (before) before(i);
             const auto t0 = std::chrono::steady_clock::now();
-            const bench::allocs::Scope allocs;
-            host.Frames(1);
-            mAllocs += allocs.Count();
+            allocs.Count([&] { host.Frames(1); });
             mTicks.push_back(Ms(t0));
             probe->ReadPixels({640, 360, 1, 1}, 0, 0);
             benchmark::DoNotOptimize(probe->RawPixels().data());
@@ -86,6 +86,8 @@ public:
             mMs.push_back(d);
             total += d;
         }
+        mAllocs += allocs.Logic();
+        mDrawAllocs += allocs.Drawing();
         return total / 1000.0 / std::max(frames, 1);
     }
     void Report(benchmark::State& state) {
@@ -96,6 +98,7 @@ public:
         state.counters["median_ms"] = mMs[mMs.size() / 2];
         state.counters["p90_ms"] = mMs[mMs.size() * 9 / 10];
         state.counters["allocs_per_frame"] = double(mAllocs) / double(mMs.size());
+        state.counters["draw_allocs_per_frame"] = double(mDrawAllocs) / double(mMs.size());
     }
 
 private:
@@ -104,7 +107,7 @@ private:
             .count();
     }
     std::vector<double> mMs, mTicks;
-    int64_t mAllocs = 0;
+    int64_t mAllocs = 0, mDrawAllocs = 0;
 };
 
 // Building a page's scene from its file, warm (templates, models and atlases cached).

@@ -1,11 +1,12 @@
 // The yard at 1280x720 with its twelve puppies roaming, one selected, the info box and bars
 // shown: a whole frame waiting for the pixels, the same frame without drawing, and building
-// the scene. Allocations are counted on the main thread inside the frames (AllocCounter).
+// the scene. Allocations are counted on the main thread inside the frames: the game's, and
+// apart from them those of the drawing hook (FrameAllocs).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
-#include "bench/common/AllocCounter.h"
+#include "bench/common/FrameAllocs.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -49,17 +50,17 @@ void BM_YardFrame(benchmark::State& state) {
     TestHost& host = Yard();
     auto probe = engine::Texture::Create(1, 1);
     host.Frames(10);
-    int64_t allocs = 0, frames = 0;
+    bench::FrameAllocs allocs;
+    int64_t frames = 0;
     for (auto _ : state) {
-        const bench::allocs::Scope scope;
-        host.Frames(1);
-        allocs += scope.Count();
+        allocs.Count([&] { host.Frames(1); });
         // Reading a pixel waits for the rasteriser: the figure is the whole frame.
         probe->ReadPixels({640, 360, 1, 1}, 0, 0);
         benchmark::DoNotOptimize(probe->RawPixels().data());
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(allocs) / double(frames);
+    state.counters["allocs_per_frame"] = double(allocs.Logic()) / double(frames);
+    state.counters["draw_allocs_per_frame"] = double(allocs.Drawing()) / double(frames);
 }
 BENCHMARK(BM_YardFrame)
     ->Unit(benchmark::kMillisecond)
@@ -72,13 +73,14 @@ void BM_YardFrameNoDrawing(benchmark::State& state) {
     std::vector<engine::Camera*> cams = engine::Camera::AllCameras();
     for (engine::Camera* c : cams) c->SetEnabled(false);
     host.Frames(10);
-    const bench::allocs::Scope scope;
+    bench::FrameAllocs allocs;
     int64_t frames = 0;
     for (auto _ : state) {
-        host.Frames(1);
+        allocs.Count([&] { host.Frames(1); });
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(scope.Count()) / double(frames);
+    state.counters["allocs_per_frame"] = double(allocs.Logic()) / double(frames);
+    state.counters["draw_allocs_per_frame"] = double(allocs.Drawing()) / double(frames);
     for (engine::Camera* c : cams) c->SetEnabled(true);
 }
 BENCHMARK(BM_YardFrameNoDrawing)
