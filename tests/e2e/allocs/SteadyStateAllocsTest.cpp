@@ -1,6 +1,7 @@
-// Once a page runs, its frames take nothing from the heap: the yard and pages at a busy
-// moment, on the null renderer, in fixed steps, after a warm-up. What the drawing hook does is
-// left out of the count (the renderer is measured by its own benchmarks).
+// Once a page runs, its frames take nothing from the heap: the yard with its puppies roaming
+// and two pages waiting for the player, on the null renderer with the cameras off, in fixed
+// steps, after a warm-up. The drawing hook is left out of the count (the renderer is measured
+// by its own benchmarks).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "bench/common/FrameAllocs.h"
@@ -34,6 +36,10 @@ struct Case {
     int perFrame = 0;
     int events = 0;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 bool PlayBegun(TestHost& h) {
     for (int i = 0; i < 900; ++i) {
