@@ -1,7 +1,9 @@
 #pragma once
 // What the page benchmarks share: a headless game on one page over a data folder of its own,
 // whole frames of it timed (the tick and the wait for its pixels) with their median and 90th
-// percentile, and building a page's scene warm.
+// percentile and the heap allocations the game made in them, and building a page's scene warm.
+// PUPPY_NO_DRAWING=1 runs the same frames on the null renderer: their allocations are the
+// game's logic alone, and the difference to a drawn run is the drawing's.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,12 +11,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bench/common/FrameAllocs.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -41,14 +46,22 @@ struct PageHost {
     }
     PageHost(const PageHost&) = delete;
     PageHost& operator=(const PageHost&) = delete;
-    // The page is up and draws.
-    bool Drawing() const { return host->Ok() && !engine::Display::IsNull(); }
+    // The page is up and draws, or PUPPY_NO_DRAWING asked for its frames without pixels.
+    bool Drawing() const {
+        return host->Ok() && (!engine::Display::IsNull() || DrawingTurnedOff());
+    }
+    static bool DrawingTurnedOff() {
+        const char* v = std::getenv("PUPPY_NO_DRAWING");
+        return v && *v && std::string_view(v) != "0";
+    }
 
     std::filesystem::path data;
     std::unique_ptr<engine::TestHost> host;
 };
 
-// Frame times gathered over a benchmark's iterations.
+// Frame times gathered over a benchmark's iterations, with the allocations made on this thread
+// inside the frames (not in the wait for the pixels, nor in `before`): the game's, and apart
+// from them the drawing hook's.
 class FrameTimes {
 public:
     // Runs `frames` whole frames, `before(i)` ahead of frame i untimed; gives their mean in
@@ -58,11 +71,14 @@ public:
         // Reading a pixel waits for the rasteriser, so a figure is the whole frame. Made
         // here: each host has a display of its own.
         const auto probe = engine::Texture::Create(1, 1);
+        mMs.reserve(mMs.size() + size_t(std::max(frames, 0)));
+        mTicks.reserve(mTicks.size() + size_t(std::max(frames, 0)));
+        bench::FrameAllocs allocs;
         double total = 0;
         for (int i = 0; i < frames; ++i) {
             if (before) before(i);
             const auto t0 = std::chrono::steady_clock::now();
-            host.Frames(1);
+            allocs.Count([&] { host.Frames(1); });
             mTicks.push_back(Ms(t0));
             probe->ReadPixels({640, 360, 1, 1}, 0, 0);
             benchmark::DoNotOptimize(probe->RawPixels().data());
@@ -70,6 +86,8 @@ public:
             mMs.push_back(d);
             total += d;
         }
+        mAllocs += allocs.Logic();
+        mDrawAllocs += allocs.Drawing();
         return total / 1000.0 / std::max(frames, 1);
     }
     void Report(benchmark::State& state) {
@@ -79,6 +97,8 @@ public:
         state.counters["tick_median_ms"] = mTicks[mTicks.size() / 2];
         state.counters["median_ms"] = mMs[mMs.size() / 2];
         state.counters["p90_ms"] = mMs[mMs.size() * 9 / 10];
+        state.counters["allocs_per_frame"] = double(mAllocs) / double(mMs.size());
+        state.counters["draw_allocs_per_frame"] = double(mDrawAllocs) / double(mMs.size());
     }
 
 private:
@@ -87,6 +107,7 @@ private:
             .count();
     }
     std::vector<double> mMs, mTicks;
+    int64_t mAllocs = 0, mDrawAllocs = 0;
 };
 
 // Building a page's scene from its file, warm (templates, models and atlases cached).

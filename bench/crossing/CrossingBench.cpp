@@ -11,6 +11,7 @@
 
 #include "activities/crossing/trazzle/TzlGameController.h"
 #include "activities/crossing/trazzle/TzlPlayer.h"
+#include "bench/common/AllocCounter.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -77,7 +78,14 @@ void BM_CrossingFrame(benchmark::State& state) {
         state.SkipWithError("the page did not start");
         return;
     }
-    for (auto _ : state) run.Step();
+    const bench::allocs::Scope allocs;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        run.Step();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        double(allocs.Count()) / double(std::max<int64_t>(frames, 1));
     state.counters["lanes"] = run.LanesInView();
     state.counters["objects"] = double(GameObject::FindObjectsOfType<engine::Transform>().size());
 }

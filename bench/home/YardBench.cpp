@@ -1,13 +1,12 @@
 // The yard at 1280x720 with its twelve puppies roaming, one selected, the info box and bars
 // shown: a whole frame waiting for the pixels, the same frame without drawing, and building
-// the scene. Allocations are counted by replacing the global operator new.
+// the scene. Allocations are counted on the main thread inside the frames: the game's, and
+// apart from them those of the drawing hook (FrameAllocs).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "bench/common/FrameAllocs.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -15,34 +14,6 @@
 #include "engine/store/PrefStore.h"
 #include "framework/app/PBase.h"
 #include "home/world/MainScene.h"
-
-namespace {
-std::atomic<long long> gAllocs{0};
-}
-
-// The replacements pair malloc with free themselves; the compiler cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -79,16 +50,17 @@ void BM_YardFrame(benchmark::State& state) {
     TestHost& host = Yard();
     auto probe = engine::Texture::Create(1, 1);
     host.Frames(10);
-    const long long a0 = gAllocs.load();
-    long long frames = 0;
+    bench::FrameAllocs allocs;
+    int64_t frames = 0;
     for (auto _ : state) {
-        host.Frames(1);
+        allocs.Count([&] { host.Frames(1); });
         // Reading a pixel waits for the rasteriser: the figure is the whole frame.
         probe->ReadPixels({640, 360, 1, 1}, 0, 0);
         benchmark::DoNotOptimize(probe->RawPixels().data());
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(gAllocs.load() - a0) / double(frames);
+    state.counters["allocs_per_frame"] = double(allocs.Logic()) / double(frames);
+    state.counters["draw_allocs_per_frame"] = double(allocs.Drawing()) / double(frames);
 }
 BENCHMARK(BM_YardFrame)
     ->Unit(benchmark::kMillisecond)
@@ -101,13 +73,14 @@ void BM_YardFrameNoDrawing(benchmark::State& state) {
     std::vector<engine::Camera*> cams = engine::Camera::AllCameras();
     for (engine::Camera* c : cams) c->SetEnabled(false);
     host.Frames(10);
-    const long long a0 = gAllocs.load();
-    long long frames = 0;
+    bench::FrameAllocs allocs;
+    int64_t frames = 0;
     for (auto _ : state) {
-        host.Frames(1);
+        allocs.Count([&] { host.Frames(1); });
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(gAllocs.load() - a0) / double(frames);
+    state.counters["allocs_per_frame"] = double(allocs.Logic()) / double(frames);
+    state.counters["draw_allocs_per_frame"] = double(allocs.Drawing()) / double(frames);
     for (engine::Camera* c : cams) c->SetEnabled(true);
 }
 BENCHMARK(BM_YardFrameNoDrawing)

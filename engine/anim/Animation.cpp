@@ -26,14 +26,17 @@ public:
     }
     void Step() {
         const float dt = Time::DeltaTime();
-        const auto snapshot = mPlayers;
-        for (const auto& r : snapshot)
+        // Handlers may add and remove players: the step runs over a copy whose buffer is kept.
+        mStepping.assign(mPlayers.begin(), mPlayers.end());
+        for (const auto& r : mStepping)
             if (Animation* a = r.Get()) World::Guard(a, "Animation", [a, dt] { a->Step(dt); });
+        mStepping.clear();
         std::erase_if(mPlayers, [](const Ref<Animation>& r) { return !r; });
     }
 
 private:
     std::vector<Ref<Animation>> mPlayers;
+    std::vector<Ref<Animation>> mStepping;
 };
 
 struct WorldEntry {
@@ -85,6 +88,18 @@ struct Animation::Channel {
     Vec4 sample{0};
     Vec4 quatSum{0};
     uint64_t sampleStamp = 0;
+    // The slot of this channel's transform in the animation's poses.
+    size_t pose = 0;
+};
+
+// Transform channels are gathered per transform and written once.
+struct Animation::Pose {
+    Transform* transform = nullptr;
+    uint64_t stamp = 0;  // the Apply that last gathered it
+    Vec3 v[3];
+    bool touched[3] = {false, false, false};
+    Quat rotation{1, 0, 0, 0};
+    bool rotated = false;
 };
 
 // ---- states ----
@@ -308,7 +323,9 @@ WrapMode Animation::EffectiveWrap(const AnimationState& s) const {
 
 void Animation::Step(float dt) {
     EnsureClips();
-    std::vector<Sampled> sampled;
+    std::vector<Sampled>& sampled = mSampled;
+    sampled.clear();
+    // Empty unless a clip has events in this step, so they cost nothing otherwise.
     std::vector<std::pair<float, const AnimationEvent*>> events;
     std::vector<std::shared_ptr<AnimationClip>> keepAlive;  // events point into their clips
     for (auto& sp : mStates) {
@@ -376,7 +393,8 @@ void Animation::Step(float dt) {
 
 void Animation::Sample() {
     EnsureClips();
-    std::vector<Sampled> sampled;
+    std::vector<Sampled>& sampled = mSampled;
+    sampled.clear();
     for (auto& sp : mStates) {
         AnimationState& s = *sp;
         if (!s.mEnabled) continue;
@@ -434,7 +452,11 @@ void Animation::CollectEvents(AnimationState& s, float from, float to, WrapMode 
 
 int Animation::ChannelFor(const std::string& path, const std::string& property) {
     const bool rotation = property.rfind("localRotation.", 0) == 0;
-    const std::string key = path + '\n' + (rotation ? std::string("localRotation") : property);
+    // The key is built in a buffer kept between calls: binding a state for the second time
+    // finds its channels without the heap.
+    std::string& key = mKeyScratch;
+    key.assign(path).append(1, '\n').append(rotation ? std::string_view("localRotation")
+                                                     : std::string_view(property));
     if (auto it = mChannelIndex.find(key); it != mChannelIndex.end()) return it->second;
     auto c = std::make_unique<Channel>();
     Transform* t = path.empty() ? &GetTransform() : GetTransform().Find(path);
@@ -478,8 +500,10 @@ void Animation::Bind(AnimationState& s) {
 void Animation::Apply(const std::vector<Sampled>& sampled) {
     if (sampled.empty()) return;
     // Layers from the top take their share of the weight first.
-    std::vector<float> share(sampled.size(), 0.0f);
-    std::vector<int> layers;
+    std::vector<float>& share = mShare;
+    share.assign(sampled.size(), 0.0f);
+    std::vector<int>& layers = mLayers;
+    layers.clear();
     for (const auto& x : sampled) layers.push_back(x.state->mLayer);
     std::sort(layers.begin(), layers.end(), std::greater<>());
     layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
@@ -498,7 +522,7 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
 
     auto asVec = [](const Quat& q) { return Vec4(q.x, q.y, q.z, q.w); };
     for (auto& c : mChannelList) c->sum = c->weight = 0, c->quatSum = Vec4(0);
-    std::vector<Channel*> rotations;
+    std::vector<Channel*>& rotations = mRotations;
     for (size_t i = 0; i < sampled.size(); ++i) {
         AnimationState& s = *sampled[i].state;
         Bind(s);
@@ -537,14 +561,10 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
         }
     }
 
-    // Transform channels are gathered per transform and written once.
-    struct Pose {
-        Vec3 v[3];
-        bool touched[3] = {false, false, false};
-        Quat rotation{1, 0, 0, 0};
-        bool rotated = false;
-    };
-    std::map<Transform*, Pose> poses;
+    std::vector<Pose>& poses = mPoses;
+    std::vector<size_t>& written = mWritten;
+    written.clear();
+    const uint64_t applied = ++mApplyStamp;
     for (auto& cp : mChannelList) {
         Channel& c = *cp;
         if (!c.bound || c.weight <= 0) continue;
@@ -556,9 +576,18 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
             c.access.set(value);
             continue;
         }
-        auto [it, fresh] = poses.try_emplace(t);
-        Pose& p = it->second;
-        if (fresh) {
+        // A channel remembers its transform's slot; the index finds it when that changes.
+        size_t at = c.pose;
+        if (at >= poses.size() || poses[at].transform != t) {
+            const auto [it, added] = mPoseIndex.try_emplace(t, poses.size());
+            if (added) poses.emplace_back();
+            at = c.pose = it->second;
+            poses[at].transform = t;
+        }
+        Pose& p = poses[at];
+        if (p.stamp != applied) {
+            p.stamp = applied;
+            p.touched[0] = p.touched[1] = p.touched[2] = p.rotated = false;
             p.v[Channel::Position] = t->LocalPosition();
             p.v[Channel::Scale] = t->LocalScale();
             // Angles read back from a rotation may be another triple for the same turn; the
@@ -568,6 +597,7 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
                 cached != mEulerCache.end() && cached->second.first == t->LocalRotation()
                     ? cached->second.second
                     : t->LocalEulerAngles();
+            written.push_back(at);
         }
         if (c.kind == Channel::Rotation) {
             Vec4 q = c.quatSum;
@@ -600,7 +630,9 @@ void Animation::Apply(const std::vector<Sampled>& sampled) {
         }
         p.touched[c.kind] = true;
     }
-    for (auto& [t, p] : poses) {
+    for (const size_t slot : written) {
+        const Pose& p = poses[slot];
+        Transform* t = p.transform;
         if (p.touched[Channel::Position]) t->SetLocalPosition(p.v[Channel::Position]);
         if (p.rotated) t->SetLocalRotation(p.rotation);
         if (p.touched[Channel::Euler]) {

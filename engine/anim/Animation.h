@@ -127,6 +127,7 @@ public:
 
 private:
     struct Channel;
+    struct Pose;
     struct Sampled {
         AnimationState* state;
         float time;
@@ -151,6 +152,16 @@ private:
     std::unordered_map<std::string, int> mChannelIndex;
     std::unordered_map<const Transform*, std::pair<Quat, Vec3>> mEulerCache;
     uint64_t mSampleStamp = 0;
+    uint64_t mApplyStamp = 0;
+    // Kept between frames so that a step allocates nothing once its sizes are reached.
+    std::vector<Sampled> mSampled;
+    std::vector<float> mShare;
+    std::vector<int> mLayers;
+    std::vector<Channel*> mRotations;
+    std::vector<Pose> mPoses;  // one per transform ever animated, found by mPoseIndex
+    std::unordered_map<const Transform*, size_t> mPoseIndex;
+    std::vector<size_t> mWritten;
+    std::string mKeyScratch;
 };
 
 }  // namespace engine

@@ -51,7 +51,29 @@ public:
 
     // Returns the last handler's value, or nothing when there was no handler.
     auto Raise(Args... args) {
-        const auto snapshot = mEntries;
+        if constexpr (std::is_void_v<R>) {
+            if (mEntries.empty()) return;
+        } else {
+            if (mEntries.empty()) return std::optional<R>();
+        }
+        // The snapshot's buffer is kept between raises, in a block of its own so that a
+        // handler may destroy the event; a raise inside a handler takes a copy of its own.
+        if (!mScratch) mScratch = std::make_shared<Scratch>();
+        const std::shared_ptr<Scratch> scratch = mScratch;
+        std::vector<std::shared_ptr<Entry>> nested;
+        const bool outer = !scratch->busy;
+        auto& snapshot = outer ? scratch->snapshot : nested;
+        snapshot.assign(mEntries.begin(), mEntries.end());
+        scratch->busy = true;
+        struct Done {
+            Scratch& s;
+            bool outer;
+            ~Done() {
+                if (!outer) return;
+                s.busy = false;
+                s.snapshot.clear();
+            }
+        } done{*scratch, outer};
         if constexpr (std::is_void_v<R>) {
             for (const auto& e : snapshot)
                 if (e->live) e->handler(args...);
@@ -70,7 +92,12 @@ private:
         Handler handler;
         bool live;
     };
+    struct Scratch {
+        std::vector<std::shared_ptr<Entry>> snapshot;
+        bool busy = false;
+    };
     std::vector<std::shared_ptr<Entry>> mEntries;
+    std::shared_ptr<Scratch> mScratch;
     Token mNext = 0;
 };
 

@@ -92,24 +92,34 @@ void World::UnloadScene(Scene& scene) {
 int World::AddHook(FramePhase phase, std::function<void()> fn, int order) {
     auto& list = mHooks[static_cast<int>(phase)];
     const int id = mNextHook++;
-    list.push_back({id, order, std::move(fn)});
+    list.push_back(std::make_shared<const Hook>(Hook{id, order, std::move(fn)}));
     std::stable_sort(list.begin(), list.end(),
-                     [](const Hook& a, const Hook& b) { return a.order < b.order; });
+                     [](const auto& a, const auto& b) { return a->order < b->order; });
     return id;
 }
 
 void World::RemoveHook(int id) {
-    for (auto& list : mHooks) std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+    for (auto& list : mHooks) std::erase_if(list, [id](const auto& h) { return h->id == id; });
 }
 
 void World::RunHooks(FramePhase phase) {
-    const auto snapshot = mHooks[static_cast<int>(phase)];
+    const auto& live = mHooks[static_cast<int>(phase)];
+    // A phase run from inside a hook takes a copy of its own.
+    std::vector<std::shared_ptr<const Hook>> nested;
+    auto& snapshot = mRunningHooks ? nested : mHookRun;
+    const bool outer = !mRunningHooks;
+    snapshot.assign(live.begin(), live.end());
+    mRunningHooks = true;
     for (const auto& h : snapshot) {
         try {
-            h.fn();
+            h->fn();
         } catch (const std::exception& e) {
             Log::ErrorF("Exception in engine hook: {}", e.what());
         }
+    }
+    if (outer) {
+        mRunningHooks = false;
+        mHookRun.clear();
     }
 }
 
@@ -403,6 +413,12 @@ void World::Bury(std::unique_ptr<Component> component) {
 void World::ProcessDestroys() {
     // Destroys queued by OnDestroy hooks run in the same pass.
     for (int pass = 0; pass < 4 && !mPending.empty(); ++pass) {
+        // Most frames nothing is due: the list stays as it is, with no copy.
+        const double now = mTime.time + 1e-9;
+        if (std::none_of(mPending.begin(), mPending.end(), [now](const PendingDestroy& p) {
+                return !p.life->object || p.due <= now;
+            }))
+            break;
         std::vector<PendingDestroy> keep;
         auto pending = std::move(mPending);
         mPending.clear();

@@ -157,7 +157,11 @@ private:
     std::vector<std::unique_ptr<Component>> mGraveComponents;
     std::vector<std::unique_ptr<Scene>> mDeadScenes;
     double mFixedAccumulator = 0;
-    std::vector<Hook> mHooks[static_cast<int>(FramePhase::COUNT)];
+    // Shared so that a phase runs over a copy of its list (hooks may add and remove hooks)
+    // without copying the callables; the copy's buffer is kept for the next frame.
+    std::vector<std::shared_ptr<const Hook>> mHooks[static_cast<int>(FramePhase::COUNT)];
+    std::vector<std::shared_ptr<const Hook>> mHookRun;
+    bool mRunningHooks = false;
     int mNextHook = 1;
     uint64_t mNextId = 0;
     size_t mComponentCount = 0;

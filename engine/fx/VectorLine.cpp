@@ -147,7 +147,13 @@ std::array<std::string, 2> VectorLine::CapTextures() const {
 
 void VectorLine::Draw() {
     LineMesh& m = mMesh;
-    m = LineMesh{};
+    // Cleared, not replaced: a line drawn every frame keeps its buffers.
+    m.vertices.clear();
+    m.uv.clear();
+    m.colors.clear();
+    m.lineTriangles.clear();
+    m.frontCapTriangles.clear();
+    m.backCapTriangles.clear();
     ++mVersion;
     const LineCamera cam = Camera();
     const Color color = GetColor();

@@ -342,20 +342,23 @@ void Input::Apply() {
 
     // An event that waits holds back the later events of its channel, so each channel keeps
     // its order; other channels go on.
-    std::deque<Event> waiting;
-    std::set<int> held;
-    bool allHeld = false;
-    for (const Event& e : s.queue) {
-        const int channel = ChannelOf(e);
-        const bool blocked =
-            allHeld || held.count(channel) || (e.kind == Event::Kind::ReleaseAll && !held.empty());
-        if (blocked || !ApplyEvent(e)) {
-            waiting.push_back(e);
-            held.insert(channel);
-            allHeld = allHeld || e.kind == Event::Kind::ReleaseAll;
+    // A deque allocates even when empty: a frame without events makes none.
+    if (!s.queue.empty()) {
+        std::deque<Event> waiting;
+        std::set<int> held;
+        bool allHeld = false;
+        for (const Event& e : s.queue) {
+            const int channel = ChannelOf(e);
+            const bool blocked = allHeld || held.count(channel) ||
+                                 (e.kind == Event::Kind::ReleaseAll && !held.empty());
+            if (blocked || !ApplyEvent(e)) {
+                waiting.push_back(e);
+                held.insert(channel);
+                allHeld = allHeld || e.kind == Event::Kind::ReleaseAll;
+            }
         }
+        s.queue = std::move(waiting);
     }
-    s.queue = std::move(waiting);
     UpdateMirror();
 
     for (auto& r : s.touches) {

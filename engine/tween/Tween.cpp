@@ -50,19 +50,23 @@ Tween& Tween::SetAutoKill(bool autoKill) {
     return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
-    if (mCore && !mCore->killed) mCore->onStart = std::move(fn);
+    if (mCore && !mCore->killed)
+        mCore->onStart = tween_detail::TweenCore::MakeCallback(std::move(fn));
     return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-    if (mCore && !mCore->killed) mCore->onUpdate = std::move(fn);
+    if (mCore && !mCore->killed)
+        mCore->onUpdate = tween_detail::TweenCore::MakeCallback(std::move(fn));
     return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> fn) {
-    if (mCore && !mCore->killed) mCore->onComplete = std::move(fn);
+    if (mCore && !mCore->killed)
+        mCore->onComplete = tween_detail::TweenCore::MakeCallback(std::move(fn));
     return *this;
 }
 Tween& Tween::OnKill(std::function<void()> fn) {
-    if (mCore && !mCore->killed) mCore->onKill = std::move(fn);
+    if (mCore && !mCore->killed)
+        mCore->onKill = tween_detail::TweenCore::MakeCallback(std::move(fn));
     return *this;
 }
 

@@ -119,26 +119,18 @@ void TweenCore::KillQuietly() {
     ReleaseCallbacks();
 }
 
-bool TweenCore::Guarded(const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        Log::ErrorF("Exception in tween {}: {}", what, e.what());
-    } catch (...) {
-        Log::ErrorF("Exception in tween {}: unknown error", what);
-    }
+void TweenCore::GuardFailed(const char* what, const char* error) {
+    Log::ErrorF("Exception in tween {}: {}", what, error);
     // A value that cannot be read or written cannot be tweened any further.
     KillQuietly();
-    return false;
 }
 
-void TweenCore::Fire(const std::function<void()>& fn, const char* what) {
+void TweenCore::Fire(const Callback& fn, const char* what) {
     if (!fn) return;
-    // A copy, so the callback may kill its own tween (which drops the stored one).
-    const std::function<void()> call = fn;
+    // Held, so the callback may kill its own tween (which drops the stored one).
+    const Callback call = fn;
     try {
-        call();
+        (*call)();
     } catch (const std::exception& e) {
         Log::ErrorF("Exception in tween {}: {}", what, e.what());
     } catch (...) {
@@ -190,7 +182,7 @@ void SequenceCore::InsertCallback(float at, std::function<void()> fn) {
     if (!CanChange("InsertCallback")) return;
     Item item;
     item.at = std::max(at, 0.0f);
-    item.callback = std::move(fn);
+    item.callback = MakeCallback(std::move(fn));
     duration = std::max(duration, item.at);
     Place(std::move(item));
 }

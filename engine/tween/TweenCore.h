@@ -1,5 +1,6 @@
 #pragma once
 // Internal state behind Tween handles. Game code uses engine/tween/Tween.h.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +35,13 @@ public:
     bool autoKill = true;
     const Object* target = nullptr;
     std::shared_ptr<LifeToken> targetLife;
-    std::function<void()> onStart, onUpdate, onComplete, onKill;
+    // Shared, so that firing one holds it without copying the callable (a callback may kill
+    // its own tween, which drops the stored one).
+    using Callback = std::shared_ptr<const std::function<void()>>;
+    static Callback MakeCallback(std::function<void()> fn) {
+        return fn ? std::make_shared<const std::function<void()>>(std::move(fn)) : nullptr;
+    }
+    Callback onStart, onUpdate, onComplete, onKill;
 
     // State.
     bool killed = false;
@@ -76,8 +83,21 @@ protected:
     // Applies the eased fraction of a loop; `loopIndex` counts finished loops (incremental).
     virtual void Apply(float /*eased*/, int /*loopIndex*/) {}
     // Runs a getter or setter; an exception is logged and kills the tween quietly.
-    bool Guarded(const char* what, const std::function<void()>& fn);
-    void Fire(const std::function<void()>& fn, const char* what);
+    // A template, so that the call site's lambda is never boxed on the heap.
+    template <typename Fn>
+    bool Guarded(const char* what, Fn&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            GuardFailed(what, e.what());
+        } catch (...) {
+            GuardFailed(what, "unknown error");
+        }
+        return false;
+    }
+    void GuardFailed(const char* what, const char* error);
+    void Fire(const Callback& fn, const char* what);
     virtual void ReleaseCallbacks();
 };
 
@@ -87,7 +107,7 @@ public:
     struct Item {
         float at = 0;
         std::shared_ptr<TweenCore> tween;  // or a callback
-        std::function<void()> callback;
+        Callback callback;
         bool fired = false;  // callbacks: once per pass over the timeline
         float Start() const { return tween ? at + tween->delay : at; }
         float End() const { return tween ? at + tween->Span() : at; }

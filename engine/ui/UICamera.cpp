@@ -13,14 +13,24 @@ Camera* UICamera::GetCamera() const {
     return GetGameObject().GetComponent<Camera>();
 }
 
-std::vector<UICamera*> UICamera::List() {
-    std::vector<UICamera*> out;
+namespace {
+// The working UI cameras, the deepest first and in order of making among equals. An insertion
+// sort: there are few cameras, and stable_sort would take a buffer from the heap each call.
+void ListInto(std::vector<UICamera*>& out) {
+    out.clear();
     for (UICamera* c : UICameraState::Cameras())
         if (c->IsActiveAndEnabled() && c->GetCamera() && c->GetCamera()->Enabled())
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](UICamera* a, UICamera* b) {
-        return a->GetCamera()->Depth > b->GetCamera()->Depth;
-    });
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->GetCamera()->Depth > out[j - 1]->GetCamera()->Depth;
+             --j)
+            std::swap(out[j], out[j - 1]);
+}
+}  // namespace
+
+std::vector<UICamera*> UICamera::List() {
+    std::vector<UICamera*> out;
+    ListInto(out);
     return out;
 }
 
@@ -37,7 +47,9 @@ UICamera* UICamera::FindCameraForLayer(int layer) {
 
 namespace {
 bool CameraRaycast(Vec2 pos, UIHit& hit, Camera** cameraOut) {
-    const auto cams = UICamera::List();
+    // Hover casts every frame: the list keeps its buffer between calls.
+    static std::vector<UICamera*> cams;
+    ListInto(cams);
     if (cams.empty()) return UICameraState::ScreenRaycast(pos, hit, cameraOut);
     for (UICamera* uc : cams) {
         Camera* cam = uc->GetCamera();

@@ -49,8 +49,21 @@ void InstallUIHooks() {
         w->AddHook(
             ph,
             [ph, token] {
-                for (const Task& t : std::vector<Task>(Tasks()))
+                // Tasks may add tasks: a phase runs over a copy, whose buffer is kept (the
+                // tasks are small callables, copied without the heap).
+                static std::vector<Task> run;
+                static bool running = false;
+                std::vector<Task> nested;
+                auto& list = running ? nested : run;
+                const bool outer = !running;
+                list.assign(Tasks().begin(), Tasks().end());
+                running = true;
+                for (const Task& t : list)
                     if (t.phase == ph) t.fn();
+                if (outer) {
+                    running = false;
+                    run.clear();
+                }
             },
             ph == FramePhase::Render ? -100 : 100);
     }

@@ -111,20 +111,31 @@ UIPanel* UIPanel::Find(const Transform& t) {
     return nullptr;
 }
 
+namespace {
+// The active panels by depth, in order of making among equals, into `out`. An insertion sort:
+// there are few panels, and stable_sort would take a buffer from the heap every frame.
+void ListInto(const std::vector<UIPanel*>& panels, std::vector<UIPanel*>& out) {
+    out.clear();
+    for (UIPanel* p : panels)
+        if (p->IsActiveAndEnabled()) out.push_back(p);
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->Depth() < out[j - 1]->Depth(); --j)
+            std::swap(out[j], out[j - 1]);
+}
+}  // namespace
+
 std::vector<UIPanel*> UIPanel::List() {
     std::vector<UIPanel*> out;
-    for (UIPanel* p : Panels())
-        if (p->IsActiveAndEnabled()) out.push_back(p);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const UIPanel* a, const UIPanel* b) { return a->mDepth < b->mDepth; });
+    ListInto(Panels(), out);
     return out;
 }
 
 void UIPanel::Collect(GameObject& g, std::vector<UIWidget*>& out) {
     if (!g.ActiveInHierarchy()) return;
     if (&g != &GetGameObject() && g.GetComponent<UIPanel>()) return;  // its own panel draws it
-    for (auto* w : g.GetComponents<UIWidget>())
-        if (w->Enabled()) out.push_back(w);
+    // Not GetComponents, which makes a list at every rebuild.
+    for (const auto& c : g.Components())
+        if (auto* w = dynamic_cast<UIWidget*>(c.get()); w && w->Enabled()) out.push_back(w);
     for (const auto& child : g.Children()) Collect(*child, out);
 }
 
@@ -132,8 +143,11 @@ void UIPanel::Refresh() {
     mShown = false;  // rebuilt here, shown by the next UpdateAll
     mWidgets.clear();
     Collect(GetGameObject(), mWidgets);
-    std::stable_sort(mWidgets.begin(), mWidgets.end(),
-                     [](const UIWidget* a, const UIWidget* b) { return a->Depth() < b->Depth(); });
+    // Stable by depth. An insertion sort, as widgets come mostly in order and stable_sort
+    // would take a buffer from the heap at every rebuild.
+    for (size_t i = 1; i < mWidgets.size(); ++i)
+        for (size_t j = i; j > 0 && mWidgets[j]->Depth() < mWidgets[j - 1]->Depth(); --j)
+            std::swap(mWidgets[j], mWidgets[j - 1]);
     // The draw calls keep their buffers from the last build: a large panel would otherwise
     // fetch fresh pages for them every time.
     size_t used = 0;
@@ -244,7 +258,9 @@ void UIPanel::RememberShown(int renderQueue) {
 
 void UIPanel::UpdateAll() {
     int queue = 0;
-    for (UIPanel* p : List()) {
+    static std::vector<UIPanel*> ordered;  // its buffer is kept between frames
+    ListInto(Panels(), ordered);
+    for (UIPanel* p : ordered) {
         const int start = std::max(p->RenderQueueStart, 3000 + queue);
         // Transforms move without telling anyone, so what the panel showed last is checked
         // against the poses it was built from; widget geometry itself is cached until the

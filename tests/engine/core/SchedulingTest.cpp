@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TestComponents.h"
 
 using namespace engine;
@@ -202,6 +204,31 @@ TEST(Events, OrderSnapshotAndLastResult) {
     EXPECT_EQ(calls, (std::vector<int>{1}));
     e.Clear();
     EXPECT_FALSE(e.Raise(1).has_value());
+}
+
+// A raise reuses one snapshot buffer; a raise from inside a handler and an event destroyed by
+// its own handler must still see every handler once and touch no freed memory.
+TEST(Events, NestedRaiseAndEventDestroyedByItsHandler) {
+    Event<void(int)> e;
+    std::vector<int> calls;
+    e.Add([&](int depth) {
+        calls.push_back(10 + depth);
+        if (depth == 0) e.Raise(1);
+    });
+    e.Add([&](int depth) { calls.push_back(20 + depth); });
+    e.Raise(0);
+    EXPECT_EQ(calls, (std::vector<int>{10, 11, 21, 20}));
+    calls.clear();
+    e.Raise(1);
+    EXPECT_EQ(calls, (std::vector<int>{11, 21})) << "the outer raise left the buffer usable";
+
+    auto owned = std::make_unique<Event<void()>>();
+    int after = 0;
+    owned->Add([&] { owned.reset(); });
+    owned->Add([&] { ++after; });
+    owned->Raise();
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(after, 1) << "handlers of the snapshot run after the event is gone";
 }
 
 TEST(Events, HandlerAddedDuringRaiseWaitsForNextRaise) {
