@@ -803,6 +803,17 @@ void Clear(bool color, bool depth, const Color& c, const Rect& px, float depthVa
     glDisable(GL_SCISSOR_TEST);
 }
 
+void SetScissor(const Rect* px) {
+    if (!D().ready) return;
+    if (!px) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Vec2 o = Origin();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(px->x + o.x), GLint(px->y + o.y), GLsizei(px->width), GLsizei(px->height));
+}
+
 std::vector<uint8_t> ReadBound(int x, int y, int w, int h) {
     std::vector<uint8_t> out(size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4, 0);
     if (!D().ready || out.empty()) return out;

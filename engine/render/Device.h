@@ -91,6 +91,8 @@ RenderTexture* BoundTarget();
 Vec2 BoundTargetSize();
 void SetViewport(const Rect& pixels);
 void Clear(bool color, bool depth, const Color& c, const Rect& pixels, float depthValue = 1);
+// Draws land only inside `pixels` (of the bound target) until called with null.
+void SetScissor(const Rect* pixels);
 // Bottom-up RGBA8 of the bound target.
 std::vector<uint8_t> ReadBound(int x, int y, int w, int h);
 // Forgets cached GL state (after another module touched GL).
