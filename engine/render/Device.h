@@ -69,6 +69,10 @@ bool CreateScreenTarget(int width, int height, int samples = 0);
 void ReleaseScreenTarget();
 bool HasScreenTarget();
 int ScreenSamples();
+// Samples per pixel of offscreen render targets: the device's own, so a camera's target
+// smooths its edges as the screen does. Render targets made afterwards take it.
+void SetTargetSamples(int samples);
+int TargetSamples();
 Vec2 ScreenTargetSize();
 // Where "the screen" is drawn: the window's own back buffer, with the page's corner at
 // (originX, originY) and the page `width` x `height`, or (window false) the offscreen image.

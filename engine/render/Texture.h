@@ -97,6 +97,11 @@ public:
     bool Bind();
     // Copies the GPU pixels into the CPU copy (GetPixel, ToImage and Encode use it).
     void Download();
+    // Samples per pixel it is drawn with (0: one). Made with the device's target samples;
+    // the samples are resolved into the texture before it is sampled or read.
+    int Samples() const { return mSamples; }
+    // Renderer side: the single-sampled framebuffer holding its pixels, resolved first.
+    unsigned ResolvedFramebuffer();
 
     // The target that GL-style drawing and Texture::ReadPixels use; null is the screen.
     static RenderTexture* Active();
@@ -104,9 +109,16 @@ public:
 
 private:
     void Allocate();
+    bool Ready();
+    void Resolve();
     int mDepthBits;
+    int mSamples = 0;
     unsigned mFbo = 0;
     unsigned mDepth = 0;
+    // Multisampled: drawing goes to these, and is blitted into the texture when it is used.
+    unsigned mSampleFbo = 0;
+    unsigned mSampleColor = 0;
+    bool mUnresolved = false;
 };
 
 }  // namespace engine
