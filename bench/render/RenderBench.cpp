@@ -20,7 +20,10 @@ void BM_LitSceneFrame(benchmark::State& state) {
     state.counters["objects"] = 500;
     Display::Close();
 }
-BENCHMARK(BM_LitSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LitSceneFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();  // the rasteriser's threads too
 
 }  // namespace
 
