@@ -3,6 +3,7 @@
 // mixed primitives in eight materials, all at 1280x720 on a headless display.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,32 @@ inline void BuildLitYard() {
         go->GetTransform().SetEulerAngles({0, float(i * 37 % 360), 0});
         go->AddComponent<MeshFilter>()->SetMesh(meshes[size_t(i) % meshes.size()]);
         go->AddComponent<MeshRenderer>()->SetSharedMaterial(mats[size_t(i) % mats.size()]);
+    }
+}
+
+// `count` blob shadows projected straight down onto the yard, as characters cast them: each
+// one draws the ground and whatever else stands in its box once more.
+inline void AddShadowProjectors(int count) {
+    using namespace engine;
+    auto blob = Texture::Create(32, 32);
+    std::vector<Color> px(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float r = glm::length(Vec2(float(x) - 15.5f, float(y) - 15.5f)) / 16.0f;
+            px[size_t(y) * 32 + size_t(x)] = Color(0, 0, 0, std::clamp(1 - r, 0.0f, 1.0f));
+        }
+    blob->SetPixels(px);
+    blob->WrapMode = TextureWrapMode::Clamp;
+    auto shadow = Material::Create("Projector/Multiply");
+    shadow->SetTexture("_ShadowTex", blob);
+    for (int i = 0; i < count; ++i) {
+        GameObject* go = GameObject::Create("Shadow");
+        go->GetTransform().SetPosition({float(i % 6) * 5.0f - 12.5f, 3, float(i / 6) * 6.0f - 6});
+        go->GetTransform().SetEulerAngles({90, 0, 0});
+        auto* p = go->AddComponent<Projector>();
+        p->Material = shadow;
+        p->OrthographicSize = 0.8f;
+        p->FarClipPlane = 5;
     }
 }
 

@@ -1,5 +1,6 @@
 // Frames as the display draws them: the lit yard of bench_render with and without smoothed
-// edges, waited for (so queued frames cannot hide their cost).
+// edges, waited for (so queued frames cannot hide their cost). The CPU figure is the whole
+// process's, the software rasteriser's threads included, which the others' load moves less.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/LitYard.h"
@@ -30,6 +31,7 @@ BENCHMARK(BM_YardFrameSamples)
     ->Arg(2)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -1,4 +1,5 @@
-// One frame of a lit yard: 500 objects of mixed primitives and materials at 1280x720.
+// One frame of a lit yard: 500 objects of mixed primitives and materials at 1280x720, with
+// as many blob shadows projected onto it as the argument says.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/LitYard.h"
@@ -11,6 +12,7 @@ void BM_LitSceneFrame(benchmark::State& state) {
     World w;
     if (!bench::OpenLitDisplay(state)) return;
     bench::BuildLitYard();
+    bench::AddShadowProjectors(int(state.range(0)));
     Display::RenderFrame();  // uploads
     bench::FrameProbe probe;
     for (auto _ : state) {
@@ -20,7 +22,12 @@ void BM_LitSceneFrame(benchmark::State& state) {
     state.counters["objects"] = 500;
     Display::Close();
 }
-BENCHMARK(BM_LitSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LitSceneFrame)
+    ->Arg(0)
+    ->Arg(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();  // the rasteriser's threads too
 
 }  // namespace
 

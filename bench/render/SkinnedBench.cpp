@@ -115,6 +115,7 @@ BENCHMARK(BM_SkinnedPuppiesFrame)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -50,6 +50,7 @@ struct Device {
     // The single-sampled copy a multisampled screen image is resolved into for reading.
     GLuint resolveFbo = 0, resolveColor = 0;
     int screenW = 0, screenH = 0, screenSamples = 0;
+    int targetSamples = 0;
     // The window's back buffer stands for the screen; the page sits at this corner.
     bool toWindow = false;
     int originX = 0, originY = 0, windowPageW = 0, windowPageH = 0;
@@ -395,6 +396,7 @@ void DeviceStop() {
     if (d.postVao) glDeleteVertexArrays(1, &d.postVao);
     d.smoothProgram = d.postVao = 0;
     d.smoothing = false;
+    d.targetSamples = 0;
     d.programs.Release();
     glDeleteVertexArrays(1, &d.immVao);
     glDeleteBuffers(1, &d.immVbo);
@@ -711,6 +713,20 @@ int ScreenSamples() {
     return D().screenSamples;
 }
 
+void SetTargetSamples(int samples) {
+    Device& d = D();
+    d.targetSamples = 0;
+    if (!d.ready || samples < 2) return;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    d.targetSamples = std::min(samples, int(maxSamples));
+    if (d.targetSamples < 2) d.targetSamples = 0;
+}
+
+int TargetSamples() {
+    return D().targetSamples;
+}
+
 void DrawScreenToWindow(bool window, int originX, int originY, int width, int height) {
     Device& d = D();
     d.toWindow = window;
@@ -803,6 +819,17 @@ void Clear(bool color, bool depth, const Color& c, const Rect& px, float depthVa
     glDisable(GL_SCISSOR_TEST);
 }
 
+void SetScissor(const Rect* px) {
+    if (!D().ready) return;
+    if (!px) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Vec2 o = Origin();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(px->x + o.x), GLint(px->y + o.y), GLsizei(px->width), GLsizei(px->height));
+}
+
 std::vector<uint8_t> ReadBound(int x, int y, int w, int h) {
     std::vector<uint8_t> out(size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4, 0);
     if (!D().ready || out.empty()) return out;
@@ -824,6 +851,13 @@ std::vector<uint8_t> ReadBound(int x, int y, int w, int h) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
         glReadPixels(x + ox, y + oy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.postFbo);
+        return out;
+    }
+    if (d.bound && d.bound->Samples() > 1) {
+        // Read from the resolved texture; drawing goes on into the samples.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.bound->ResolvedFramebuffer());
+        glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        d.bound->Bind();
         return out;
     }
     const Vec2 o = Origin();

@@ -69,6 +69,10 @@ bool CreateScreenTarget(int width, int height, int samples = 0);
 void ReleaseScreenTarget();
 bool HasScreenTarget();
 int ScreenSamples();
+// Samples per pixel of offscreen render targets: the device's own, so a camera's target
+// smooths its edges as the screen does. Render targets made afterwards take it.
+void SetTargetSamples(int samples);
+int TargetSamples();
 Vec2 ScreenTargetSize();
 // Where "the screen" is drawn: the window's own back buffer, with the page's corner at
 // (originX, originY) and the page `width` x `height`, or (window false) the offscreen image.
@@ -91,6 +95,8 @@ RenderTexture* BoundTarget();
 Vec2 BoundTargetSize();
 void SetViewport(const Rect& pixels);
 void Clear(bool color, bool depth, const Color& c, const Rect& pixels, float depthValue = 1);
+// Draws land only inside `pixels` (of the bound target) until called with null.
+void SetScissor(const Rect* pixels);
 // Bottom-up RGBA8 of the bound target.
 std::vector<uint8_t> ReadBound(int x, int y, int w, int h);
 // Forgets cached GL state (after another module touched GL).

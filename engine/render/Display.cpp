@@ -325,6 +325,7 @@ bool Display::Open(const DisplayOptions& options) {
         }
     }
     s.open = true;
+    if (gl) detail::SetTargetSamples(Samples());
     Screen::SetSize(s.width, s.height);
     AttachToWorld();
     if (gl)

@@ -304,12 +304,12 @@ void main() {
     float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uFrame, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                    texture(uFrame, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb +
-                               texture(uFrame, vUv + dir * 0.5).rgb);
-    float lB = Luma(b);
-    oColor = vec4((lB < lMin || lB > lMax) ? a : b, m.a);
+    // Two filtered taps along the edge, a sixth of its span either side. A software rasteriser
+    // runs this for whole blocks around each edge pixel, and every further tap costs it a
+    // tenth of the frame, so the wider pair the full method adds is left out.
+    oColor = vec4(0.5 * (texture(uFrame, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                         texture(uFrame, vUv + dir * (2.0 / 3.0 - 0.5)).rgb),
+                  m.a);
 }
 )";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -165,6 +166,31 @@ void CollectLights(std::vector<detail::LightData>& out, std::array<detail::Light
                 if (l.CullingMask & (1u << layer)) byLayer[layer] |= bit;
         }
     }
+}
+
+// The screen pixels a projector's box can reach: its eight corners seen by the camera, one
+// pixel of slack each way, inside `px`. The whole of `px` when a corner is behind the eye;
+// empty when the box is off the screen.
+Rect ProjectorScreenRect(const Mat4& projectorViewProj, const Mat4& cameraViewProj,
+                         const Rect& px) {
+    const Mat4 toCamera = cameraViewProj * glm::inverse(projectorViewProj);
+    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 corner(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f, 1.f);
+        const Vec4 c = toCamera * corner;
+        if (!(c.w > 1e-5f)) return px;
+        const Vec2 ndc = Vec2(c) / c.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    const float x0 = std::max(px.x, std::floor(px.x + (lo.x * 0.5f + 0.5f) * px.width) - 1);
+    const float y0 = std::max(px.y, std::floor(px.y + (lo.y * 0.5f + 0.5f) * px.height) - 1);
+    const float x1 =
+        std::min(px.x + px.width, std::ceil(px.x + (hi.x * 0.5f + 0.5f) * px.width) + 1);
+    const float y1 =
+        std::min(px.y + px.height, std::ceil(px.y + (hi.y * 0.5f + 0.5f) * px.height) + 1);
+    if (!(x1 > x0 && y1 > y0)) return {px.x, px.y, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void RaiseOnComponents(GameObject& g, bool visible) {
@@ -360,10 +386,15 @@ void RenderSystem::RenderCamera(Camera& cam) {
         const auto split = draws.begin() + (firstBlended - items.begin());
         detail::DrawList({draws.begin(), split});
         cam.RunCommandBuffers(CameraEvent::BeforeImageEffectsOpaque);
-        // Projected decals: a second pass over the receivers inside each projector's box.
+        // Projected decals: a second pass over the receivers inside each projector's box,
+        // cut to the box's rectangle on the screen: a ground under everything is otherwise
+        // shaded again over the whole screen for every shadow.
+        const Mat4 viewProj = proj * view;
         for (Projector* p : Projectors()) {
             if (!p->IsActiveAndEnabled() || !p->Material) continue;
             const Mat4 pvp = p->ViewProjection();
+            const Rect reach = ProjectorScreenRect(pvp, viewProj, px);
+            if (reach.width <= 0 || reach.height <= 0) continue;
             const auto pplanes = FrustumPlanes(pvp);
             decals.clear();
             for (auto it = items.begin(); it != firstBlended; ++it) {
@@ -372,8 +403,11 @@ void RenderSystem::RenderCamera(Camera& cam) {
                 if (!BoxInFrustum(pplanes, it->bounds)) continue;
                 decals.push_back({it->mesh, it->subMesh, p->Material.get(), &it->model});
             }
+            if (decals.empty()) continue;
+            detail::SetScissor(&reach);
             detail::DrawList(decals, &pvp);
         }
+        detail::SetScissor(nullptr);
         detail::DrawList({split, draws.end()});
     }
     World::Guard(&cam, "Camera.PostRender", [&] { cam.PostRender.Raise(cam); });

@@ -203,6 +203,8 @@ RenderTexture::~RenderTexture() {
     if (detail::GlReady() && mGlGeneration == detail::GlGeneration()) {
         if (mFbo) glDeleteFramebuffers(1, &mFbo);
         if (mDepth) glDeleteRenderbuffers(1, &mDepth);
+        if (mSampleFbo) glDeleteFramebuffers(1, &mSampleFbo);
+        if (mSampleColor) glDeleteRenderbuffers(1, &mSampleColor);
     }
 }
 
@@ -224,6 +226,8 @@ void RenderTexture::ApplySampling() {
 
 void RenderTexture::Allocate() {
     mGlGeneration = detail::GlGeneration();
+    // A one-channel mask is read through bilinear filtering, which softens it anyway.
+    mSamples = mColorFormat == RenderTextureFormat::R8 ? 0 : detail::TargetSamples();
     glGenTextures(1, &mGl);
     glBindTexture(GL_TEXTURE_2D, mGl);
     detail::InvalidateState();
@@ -240,10 +244,24 @@ void RenderTexture::Allocate() {
     glGenFramebuffers(1, &mFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mGl, 0);
+    if (mSamples > 1) {
+        // The texture is only the resolve's destination; depth belongs with the samples.
+        glGenRenderbuffers(1, &mSampleColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, mSampleColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, mSamples, GL_RGBA8, mWidth, mHeight);
+        glGenFramebuffers(1, &mSampleFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, mSampleFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  mSampleColor);
+    }
     if (mDepthBits > 0) {
         glGenRenderbuffers(1, &mDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mWidth, mHeight);
+        if (mSamples > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, mSamples, GL_DEPTH24_STENCIL8, mWidth,
+                                             mHeight);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mWidth, mHeight);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   mDepth);
     }
@@ -251,13 +269,18 @@ void RenderTexture::Allocate() {
         Log::ErrorF("Render texture {}x{} is incomplete", mWidth, mHeight);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (mSamples > 1) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    mUnresolved = false;
     mUploaded = mVersion;
 }
 
-unsigned RenderTexture::GpuHandle() {
-    if (!detail::GlReady()) return 0;
+bool RenderTexture::Ready() {
+    if (!detail::GlReady()) return false;
     if (mGlGeneration != detail::GlGeneration() || !mFbo) {
-        mGl = mFbo = mDepth = 0;
+        mGl = mFbo = mDepth = mSampleFbo = mSampleColor = 0;
         RenderTexture* keep = detail::BoundTarget();
         Allocate();
         if (keep != this) detail::BindTarget(keep);
@@ -266,11 +289,47 @@ unsigned RenderTexture::GpuHandle() {
         detail::InvalidateState();
         ApplySampling();
     }
+    return true;
+}
+
+void RenderTexture::Resolve() {
+    if (!mUnresolved || !mSampleFbo) return;
+    mUnresolved = false;
+    // The blit obeys the scissor; whatever is bound for drawing keeps drawing afterwards.
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mSampleFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFbo);
+    glBlitFramebuffer(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+unsigned RenderTexture::GpuHandle() {
+    if (!Ready()) return 0;
+    Resolve();
     return mGl;
 }
 
+unsigned RenderTexture::ResolvedFramebuffer() {
+    if (!Ready()) return 0;
+    Resolve();
+    return mFbo;
+}
+
 bool RenderTexture::Bind() {
-    if (!GpuHandle()) return false;
+    if (!Ready()) return false;
+    if (mSampleFbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mSampleFbo);
+        // Bound to be drawn into: resolved again before its next use.
+        mUnresolved = true;
+        return true;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
     return true;
 }

@@ -102,7 +102,8 @@ public:
 
     RenderTextureFormat ColorFormat() const { return mColorFormat; }
     int DepthBits() const { return mDepthBits; }
-    // Samples per pixel; only 1 is drawn (kept for the settings that name it).
+    // The samples a scene asks for; kept for the settings that name it. What is drawn is
+    // Samples().
     int AntiAliasing = 1;
 
     bool IsRenderTexture() const override { return true; }
@@ -111,6 +112,12 @@ public:
     bool Bind();
     // Copies the GPU pixels into the CPU copy (GetPixel, ToImage and Encode use it).
     void Download();
+    // Samples per pixel it is drawn with (0: one). Made with the device's target samples
+    // (none for a one-channel mask); they are resolved into the texture before it is sampled
+    // or read.
+    int Samples() const { return mSamples; }
+    // Renderer side: the single-sampled framebuffer holding its pixels, resolved first.
+    unsigned ResolvedFramebuffer();
 
     // The target that GL-style drawing and Texture::ReadPixels use; null is the screen.
     static RenderTexture* Active();
@@ -119,10 +126,17 @@ public:
 private:
     void Allocate();
     void ApplySampling();
+    bool Ready();
+    void Resolve();
     int mDepthBits;
     RenderTextureFormat mColorFormat;
+    int mSamples = 0;
     unsigned mFbo = 0;
     unsigned mDepth = 0;
+    // Multisampled: drawing goes to these, and is blitted into the texture when it is used.
+    unsigned mSampleFbo = 0;
+    unsigned mSampleColor = 0;
+    bool mUnresolved = false;
 };
 
 }  // namespace engine

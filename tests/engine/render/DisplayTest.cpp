@@ -124,4 +124,48 @@ TEST_F(DisplayRun, SmoothedEdgesAreResolvedWhenRead) {
     }
 }
 
+// A camera's target texture is drawn with the device's samples and resolved before it is read
+// or sampled: a software rasteriser forced to four samples shows the multisampled path.
+TEST_F(DisplayRun, CameraTargetsTakeTheDevicesSamplesAndResolveBeforeUse) {
+    for (const int samples : {0, 4}) {
+        SCOPED_TRACE(samples);
+        ASSERT_TRUE(Open(160, 120, samples));
+        if (samples > 0 && Display::Samples() < 2) GTEST_SKIP() << "no multisampling here";
+        auto target = RenderTexture::Create(160, 120);
+        Camera* into = MakeCamera(Color::Black());
+        into->TargetTexture = target;
+        into->Depth = -1;
+        GameObject* box = MakeBox({0, 0, 0}, {0, 0, 27}, 2);
+        // The screen shows the target on a quad filling it, on a layer of its own.
+        Camera* screen = MakeCamera(Color(0, 0, 1, 1));
+        screen->Orthographic = true;
+        screen->OrthographicSize = 0.5f;
+        screen->CullingMask = 1u << 3;
+        into->CullingMask = 1u << 0;
+        GameObject* quad = GameObject::Create("Quad");
+        quad->SetLayer(3);
+        quad->GetTransform().SetLocalScale({160.0f / 120.0f, 1, 1});
+        quad->AddComponent<MeshFilter>()->SetMesh(Mesh::Primitive(PrimitiveType::Quad));
+        auto shown = Material::Create("Unlit/Texture");
+        shown->SetMainTexture(target);
+        quad->AddComponent<MeshRenderer>()->SetSharedMaterial(shown);
+        for (int frame = 0; frame < 2; ++frame) w.Tick(1.0f / 60);
+        EXPECT_EQ(target->Samples(), samples);
+        target->Download();
+        const Image drawn = target->ToImage();
+        EXPECT_EQ(drawn.GetPixel(80, 60).r, 1.0f) << "the box covers the centre";
+        EXPECT_EQ(drawn.GetPixel(2, 2).r, 0.0f);
+        if (samples)
+            EXPECT_GT(SoftEdgePixels(drawn), 40);
+        else
+            EXPECT_EQ(SoftEdgePixels(drawn), 0);
+        // Sampled by the screen's draw after this frame's drawing into it.
+        const Image img = Display::ReadPixels();
+        EXPECT_EQ(img.GetPixel(80, 60).r, 1.0f);
+        EXPECT_EQ(img.GetPixel(2, 2).b, 0.0f) << "the quad covers the screen";
+        for (GameObject* g : {&into->GetGameObject(), &screen->GetGameObject(), box, quad})
+            Object::DestroyImmediate(g);
+    }
+}
+
 }  // namespace

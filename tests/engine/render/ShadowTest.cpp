@@ -87,5 +87,58 @@ TEST_F(RenderTest, ACharacterOnALayerItsProjectorIgnoresGetsASoftShadowAtItsFeet
     }
 }
 
+// Each shadow is drawn only over its box's part of the screen: wherever the box sits on the
+// screen, in whatever view, the whole shadow is there and ends softly on all four sides.
+TEST_F(RenderTest, AShadowIsWholeWhereverItsBoxFallsOnTheScreen) {
+    SKIP_WITHOUT_GL();
+    const struct {
+        const char* name;
+        Vec3 eye;
+        Rect viewport;
+        bool orthographic;
+        float shadowX;
+    } cases[] = {
+        {"centred", {0, 0, -10}, {0, 0, 1, 1}, false, 0},
+        {"viewport in a corner", {0, 0, -10}, {0.4f, 0.3f, 0.6f, 0.7f}, false, 0},
+        {"orthographic, off centre", {0, 0, -10}, {0, 0, 1, 1}, true, 1.5f},
+        {"eye inside the box", {0, 0, -4}, {0, 0, 1, 1}, false, 0},
+        {"box half off the screen", {0, 0, -10}, {0, 0, 1, 1}, false, -3.9f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera* cam = MakeCamera(c.eye);
+        cam->Rect = c.viewport;
+        cam->Orthographic = c.orthographic;
+        cam->OrthographicSize = 4;
+        GameObject* wall = MakeBox({0, 0, 0}, Color::White());
+        wall->GetTransform().SetLocalScale({20, 20, 0.2f});
+        GameObject* pgo = GameObject::Create("Projector");
+        pgo->GetTransform().SetPosition({c.shadowX, 0, -5});
+        auto* p = pgo->AddComponent<Projector>();
+        p->Material = SolidShadow();
+        p->OrthographicSize = 2;
+        const Image img = Frame();
+        auto at = [&](float dx, float dy) {
+            const Vec3 s = cam->WorldToScreenPoint({c.shadowX + dx, dy, -0.1f});
+            if (s.x < 0 || s.y < 0 || s.x >= float(img.width) || s.y >= float(img.height))
+                return -1.0f;  // off the screen
+            return At(img, s).r;
+        };
+        EXPECT_LT(at(0, 0), 0.05f) << "dark in the middle";
+        for (const Vec2 d : {Vec2(1.5f, 0), Vec2(-1.5f, 0), Vec2(0, 1.5f), Vec2(0, -1.5f)}) {
+            SCOPED_TRACE(testing::Message() << d.x << "," << d.y);
+            const float v = at(d.x, d.y);
+            if (v < 0) continue;
+            EXPECT_GT(v, 0.2f);
+            EXPECT_LT(v, 0.9f) << "still shadowed towards the edge";
+            const float outside = at(d.x * 1.7f, d.y * 1.7f);
+            if (outside >= 0) {
+                EXPECT_GT(outside, 0.99f) << "outside the box";
+            }
+        }
+        for (GameObject* g : {&cam->GetGameObject(), wall, pgo}) Object::DestroyImmediate(g);
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
