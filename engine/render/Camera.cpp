@@ -36,19 +36,45 @@ void Camera::OnDisable() {
     std::erase(RenderSystem::Cameras(), this);
 }
 
+namespace {
+// The order cameras draw in: lowest depth first, then by creation.
+bool DrawsBefore(const Camera* a, const Camera* b) {
+    return a->Depth != b->Depth ? a->Depth < b->Depth : a->DrawOrder() < b->DrawOrder();
+}
+}  // namespace
+
+// Asked many times a frame: a scan, not a sorted copy.
 Camera* Camera::Main() {
-    for (Camera* c : AllCameras())
-        if (c->GetGameObject().CompareTag("MainCamera")) return c;
-    return nullptr;
+    Camera* best = nullptr;
+    for (Camera* c : RenderSystem::Cameras())
+        if (c->IsActiveAndEnabled() && c->GetGameObject().CompareTag("MainCamera") &&
+            (!best || DrawsBefore(c, best)))
+            best = c;
+    return best;
+}
+
+Camera* Camera::LastShowing(int layer) {
+    Camera* best = nullptr;
+    for (Camera* c : RenderSystem::Cameras())
+        if (c->IsActiveAndEnabled() && (c->CullingMask & (1u << (layer & 31))) &&
+            (!best || DrawsBefore(best, c)))
+            best = c;
+    return best;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
+    for (Camera* c : RenderSystem::Cameras())
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    // Insertion sort: a handful of cameras, and stable_sort would take a buffer every call.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && DrawsBefore(out[j], out[j - 1]); --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : RenderSystem::Cameras())
-        if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
-        return a->Depth != b->Depth ? a->Depth < b->Depth : a->mOrder < b->mOrder;
-    });
+    AllCameras(out);
     return out;
 }
 

@@ -48,6 +48,12 @@ public:
     static Camera* Main();
     // Enabled cameras on active objects, lowest depth first (stable by creation).
     static std::vector<Camera*> AllCameras();
+    // The same into a buffer the caller keeps, for per-frame use.
+    static void AllCameras(std::vector<Camera*>& out);
+    // The camera drawn last among those whose culling mask shows `layer`, or null.
+    static Camera* LastShowing(int layer);
+    // Creation order, which breaks ties of depth.
+    uint64_t DrawOrder() const { return mOrder; }
     // The camera whose render is running, or null.
     static Camera* Current();
 

@@ -429,7 +429,10 @@ void RenderSystem::RenderCamera(Camera& cam) {
 
 void RenderSystem::RenderAll() {
     for (Renderer* r : Renderers()) r->mSeenThisFrame = false;
-    for (Camera* cam : Camera::AllCameras()) RenderCamera(*cam);
+    // Kept between frames; a camera enabled while rendering waits for the next frame.
+    static std::vector<Camera*> cameras;
+    Camera::AllCameras(cameras);
+    for (Camera* cam : cameras) RenderCamera(*cam);
     Queued().clear();
     // Renderers that left every view, or came into one. Handlers may add or destroy
     // renderers, so they are raised from a copy, taken only when there is something to raise.

@@ -299,9 +299,7 @@ void Projector::LateUpdate() {
 void Projector::LayBlob() {
     const int layer = GetGameObject().Layer() & 31;
     // The camera that shows this layer, the one drawn last when several do.
-    Camera* cam = nullptr;
-    for (Camera* c : Camera::AllCameras())
-        if (c->IsActiveAndEnabled() && (c->CullingMask & (1u << layer))) cam = c;
+    Camera* cam = Camera::LastShowing(layer);
     if (!cam) return;
     // What stands in the box on this layer: its lowest point along the projection is the foot.
     const Transform& t = GetTransform();
