@@ -353,15 +353,21 @@ void Animal::SetDressHue(DressLocation location, const std::string& dressKey, in
         UserData::Instance().SetValue(ToDogDressHueKey(location, mKey, dressKey), DataValue(hue));
     InstantiateDressOnce(dressKey);
     engine::GameObject* dress = DressObject(dressKey);
-    engine::Renderer* renderer =
+    const engine::Renderer* root =
         dress != nullptr ? dress->GetComponent<engine::Renderer>() : nullptr;
-    if (renderer == nullptr) return;
-    engine::Material* material = renderer->GetMaterial();
-    if (hue < 0) {
-        material->SetFloat("_HueFactor", -0.1f);
-    } else {
-        material->SetFloat("_HueFactor", 1.0f);
-        material->SetColor(engine::Color::FromHue(hue, 1.0f));
+    if (root == nullptr) return;
+    // A dress of several parts takes the hue on every part that can shift hue; accents drawn
+    // with other shaders keep their own colours.
+    for (engine::Renderer* renderer : dress->GetComponentsInChildren<engine::Renderer>(true)) {
+        engine::Material* material = renderer->GetMaterial();
+        if (material == nullptr || (renderer != root && !material->HasProperty("_HueFactor")))
+            continue;
+        if (hue < 0) {
+            material->SetFloat("_HueFactor", -0.1f);
+        } else {
+            material->SetFloat("_HueFactor", 1.0f);
+            material->SetColor(engine::Color::FromHue(hue, 1.0f));
+        }
     }
 }
 

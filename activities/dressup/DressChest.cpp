@@ -120,6 +120,9 @@ void DressChest::Awake() {
         }
         if (e.BoxScrollView) e.BoxScrollView->Press(false);
         if (e.BoxPanel) e.BoxPanel->SetAlpha(0);
+        for (const auto& item : e.Items)
+            if (auto* c = item->GetGameObject().GetComponent<engine::Collider>())
+                c->SetEnabled(false);  // no tab is shown yet
         mDressElements[tab.location] = std::move(e);
     }
     mColoredTapeWidget = ToolUtils::FindGameObjectByNameInAllChildren(self, "ColoredTapeWidget");
@@ -182,6 +185,12 @@ void DressChest::SetDressLocation(Location location, float scrollDelay) {
             const float to = chosen ? 0.0f : 1.0f;
             if (e.TypeBtnSpr->Alpha() != to) fwui::AlphaTo(*e.TypeBtnSpr, to, 0.15f);
         }
+        // The lists lie on top of each other: only the shown one's entries take touches,
+        // so a tap never picks a dress of another location.
+        for (const auto& item : e.Items)
+            if (item)
+                if (auto* c = item->GetGameObject().GetComponent<engine::Collider>())
+                    c->SetEnabled(chosen);
         if (chosen && !e.IsScrolled) {
             if (e.BoxScrollView)
                 WudgeToolsExtends::ScrollViewAutoScroll(e.BoxScrollView.Get(), 3, scrollDelay);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -14,9 +15,82 @@ using engine::Vec3;
 
 namespace {
 
+// The unit vector along v, or zero when v is 0.00001 long or shorter.
 Vec3 SafeNormal(const Vec3& v) {
-    const float len = glm::length(v);
-    return len <= 0.00001f ? Vec3(0) : v / len;
+    const float len = std::sqrt(glm::dot(v, v));
+    return len <= 0.00001f ? Vec3(0) : v * (1.0f / len);
+}
+
+// Surface heights are summed four vertices at a time, in vector registers on every target.
+constexpr size_t kBatch = 4;
+using F4 = float __attribute__((vector_size(kBatch * sizeof(float))));
+using I4 = int32_t __attribute__((vector_size(kBatch * sizeof(int32_t))));
+
+F4 Splat(float v) {
+    return F4{} + v;
+}
+
+// sin of four angles: the nearest whole number of half turns taken off in four parts, then
+// an odd polynomial over the half turn left. Within a few float roundings of sinf for |x| up
+// to kFastPhaseLimit.
+constexpr float kFastPhaseLimit = 8192;
+F4 Sin4(F4 x) {
+    constexpr float kRound = 12582912.0f;  // 1.5 * 2^23: adding it rounds to a whole number
+    const F4 shifted = x * 0.318309886183790671538f + kRound;
+    const F4 q = shifted - kRound;
+    F4 r = x - q * 3.140625f;
+    r = r - q * 0.0009670257568359375f;
+    r = r - q * 6.2771141529083251953e-07f;
+    r = r - q * 1.2154201256553420762e-10f;
+    const F4 s = r * r;
+    F4 u = Splat(2.6083159809786593541503e-06f);
+    u = u * s - 0.0001981069071916863322258f;
+    u = u * s + 0.00833307858556509017944336f;
+    u = u * s - 0.166666597127914428710938f;
+    const F4 v = s * (u * r) + r;
+    // An odd number of half turns flips the sign; the count's low bit is the shifted
+    // value's lowest mantissa bit.
+    return F4(I4(v) ^ (I4(shifted) << 31));
+}
+
+// One wave's height at a vertex `d` from its centre.
+float DepthAtDistance(const effects::QvWaveInfo& w, float d) {
+    // A front that does not move never leaves the centre (rather than dividing by zero).
+    float t = w.MoveSpeed > 0 ? w.Time - d / w.MoveSpeed : (d <= 0 ? w.Time : 0);
+    t = std::max(t, 0.0f);
+    float a = w.MaxRange;
+    if (w.Duration >= 0 && w.Duration < t) a -= (t - w.Duration) * w.DestoryDamping;
+    a = std::max(a - d * w.Damping, 0.0f);
+    return std::sin(t * w.Frequency) * a;
+}
+
+// Adds one wave to `count` heights (a multiple of kBatch) from the vertices' distances.
+void AddWaveHeights(const effects::QvWaveInfo& w, const float* dist, float* heights, size_t count) {
+    // The batches cover the usual case; a still front, or a phase so large that the short
+    // reduction would lose precision, takes the exact path.
+    const bool fast = w.MoveSpeed > 0 && std::isfinite(w.Time * w.Frequency) &&
+                      std::abs(w.Time * w.Frequency) <= kFastPhaseLimit;
+    if (!fast) {
+        for (size_t i = 0; i < count; ++i) heights[i] += DepthAtDistance(w, dist[i]);
+        return;
+    }
+    const F4 time = Splat(w.Time), speed = Splat(w.MoveSpeed), range = Splat(w.MaxRange),
+             duration = Splat(w.Duration), fade = Splat(w.DestoryDamping),
+             damping = Splat(w.Damping), frequency = Splat(w.Frequency), zero = Splat(0);
+    const bool fades = w.Duration >= 0;
+    for (size_t i = 0; i < count; i += kBatch) {
+        F4 d, h;
+        std::memcpy(&d, dist + i, sizeof d);
+        std::memcpy(&h, heights + i, sizeof h);
+        F4 t = time - d / speed;
+        t = t < zero ? zero : t;
+        F4 a = range;
+        if (fades) a = duration < t ? range - (t - duration) * fade : range;
+        a = a - d * damping;
+        a = a < zero ? zero : a;
+        h += Sin4(t * frequency) * a;
+        std::memcpy(heights + i, &h, sizeof h);
+    }
 }
 
 }  // namespace
@@ -93,6 +167,9 @@ void QvFluidWave::InitVertices() {
     mVertices.assign(n, Vec3(0));
     mColors.assign(n, engine::Color::White());
     mNormals.assign(n, Vec3(0, 1, 0));
+    mStride = (size_t(P) * R + 1 + kBatch - 1) / kBatch * kBatch;
+    mHeights.assign(mStride, 0.0f);
+    mWaveDistances.clear();
     mBaseHeightDirty = true;
     UpdateHeight();
     CalcEdgeRayTests(Vec3(0));
@@ -163,6 +240,7 @@ void QvFluidWave::UpdateHeight() {
     mMesh->vertices = mVertices;
     mMesh->MarkChanged();
     mBaseHeightDirty = false;
+    CacheAllWaveDistances();
 
     Vec2 mn(INFINITY), mx(-INFINITY);
     for (const Vec3& p : mRayTests) {
@@ -175,24 +253,33 @@ void QvFluidWave::UpdateHeight() {
 }
 
 void QvFluidWave::UpdateVertices() {
-    for (int i = 0; i <= mWaveVerticeEndIndex && i < int(mVertices.size()); ++i) {
-        Vec3& v = mVertices[size_t(i)];
-        float y = mBaseHeight;
-        for (const auto& w : mWaves) y += CalcWaveDepth(w, Vec2(v.x, v.z));
-        v.y = std::max(y, 0.0f);
-    }
+    if (mWaveDistances.size() != mWaves.size() * mStride) CacheAllWaveDistances();
+    // Wave by wave over all vertices: each vertex still sums its waves in list order.
+    std::fill(mHeights.begin(), mHeights.end(), mBaseHeight);
+    for (size_t k = 0; k < mWaves.size(); ++k)
+        AddWaveHeights(mWaves[k], mWaveDistances.data() + k * mStride, mHeights.data(), mStride);
+    const size_t surface = std::min(size_t(mWaveVerticeEndIndex) + 1, mVertices.size());
+    for (size_t i = 0; i < surface; ++i) mVertices[i].y = std::max(mHeights[i], 0.0f);
     mMesh->vertices = mVertices;
 }
 
 float QvFluidWave::CalcWaveDepth(const QvWaveInfo& w, const Vec2& point) {
-    const float d = glm::distance(point, w.Position);
-    // A front that does not move never leaves the centre (rather than dividing by zero).
-    float t = w.MoveSpeed > 0 ? w.Time - d / w.MoveSpeed : (d <= 0 ? w.Time : 0);
-    t = std::max(t, 0.0f);
-    float a = w.MaxRange;
-    if (w.Duration >= 0 && w.Duration < t) a -= (t - w.Duration) * w.DestoryDamping;
-    a = std::max(a - d * w.Damping, 0.0f);
-    return std::sin(t * w.Frequency) * a;
+    return DepthAtDistance(w, glm::distance(point, w.Position));
+}
+
+void QvFluidWave::CacheWaveDistances(size_t wave) {
+    if (mStride == 0 || wave >= mWaves.size()) return;
+    const size_t surface = std::min(size_t(mWaveVerticeEndIndex) + 1, mVertices.size());
+    float* d = mWaveDistances.data() + wave * mStride;
+    const Vec2 centre = mWaves[wave].Position;
+    for (size_t i = 0; i < surface; ++i)
+        d[i] = glm::distance(Vec2(mVertices[i].x, mVertices[i].z), centre);
+    std::fill(d + surface, d + mStride, 0.0f);
+}
+
+void QvFluidWave::CacheAllWaveDistances() {
+    mWaveDistances.resize(mWaves.size() * mStride);
+    for (size_t k = 0; k < mWaves.size(); ++k) CacheWaveDistances(k);
 }
 
 void QvFluidWave::UpdateWaves(float dt) {
@@ -201,6 +288,9 @@ void QvFluidWave::UpdateWaves(float dt) {
         const auto& w = mWaves[i];
         if (w.Duration >= 0 && w.Time > w.Duration && w.Time - w.Duration >= w.DestoryDelay) {
             mWaves.erase(mWaves.begin() + long(i));
+            if (mWaveDistances.size() >= (i + 1) * mStride)
+                mWaveDistances.erase(mWaveDistances.begin() + long(i * mStride),
+                                     mWaveDistances.begin() + long((i + 1) * mStride));
             break;
         }
     }
@@ -210,19 +300,20 @@ void QvFluidWave::UpdateNormals() {
     const int P = mP, R = mR;
     const auto V = [&](int r, int s) -> const Vec3& { return mVertices[size_t(1 + r * P + s)]; };
     const auto next = [&](int s) { return (s + 1) % P; };
-    const auto prev = [&](int s) { return (s + P - 1) % P; };
     const Vec3& c = mVertices[0];
     Vec3 sum(0);
     for (int s = 0; s < P; ++s) sum += glm::cross(V(0, next(s)) - c, V(0, s) - c);
     mNormals[0] = SafeNormal(sum);
+    // Each ring vertex sums the normals of its four faces, (next - v) x (outer - v) +
+    // (outer - v) x (prev - v) + (prev - v) x (inner - v) + (inner - v) x (next - v), which
+    // is the one product (next - prev) x (outer - inner).
     for (int r = 0; r < R; ++r)
         for (int s = 0; s < P; ++s) {
-            const Vec3& v = V(r, s);
-            const Vec3 n = V(r, next(s)) - v, p = V(r, prev(s)) - v;
-            const Vec3 o = (r + 1 < R ? V(r + 1, s) : mVertices[size_t(P * R + 1 + s)]) - v;
-            const Vec3 in = (r > 0 ? V(r - 1, s) : c) - v;
-            mNormals[size_t(1 + r * P + s)] = SafeNormal(glm::cross(n, o) + glm::cross(o, p) +
-                                                         glm::cross(p, in) + glm::cross(in, n));
+            const Vec3& n = V(r, s + 1 < P ? s + 1 : 0);
+            const Vec3& p = V(r, s > 0 ? s - 1 : P - 1);
+            const Vec3& o = r + 1 < R ? V(r + 1, s) : mVertices[size_t(P * R + 1 + s)];
+            const Vec3& in = r > 0 ? V(r - 1, s) : c;
+            mNormals[size_t(1 + r * P + s)] = SafeNormal(glm::cross(n - p, o - in));
         }
     mMesh->normals = mNormals;
     if (IsDebug) engine::Log::InfoF("Wave Count: {}", mWaves.size());
@@ -265,6 +356,10 @@ void QvFluidWave::AddWaveInLocalPosition(const Vec2& pos, float moveSpeed, float
     w.DestoryDelay = destoryDelay;
     w.Position = pos;
     mWaves.push_back(w);
+    if (mStride > 0 && mWaveDistances.size() == (mWaves.size() - 1) * mStride) {
+        mWaveDistances.resize(mWaves.size() * mStride);
+        CacheWaveDistances(mWaves.size() - 1);
+    }
 }
 
 void QvFluidWave::AddWaveInWorldPosition(const Vec3& pos, float moveSpeed, float maxRange,

@@ -87,6 +87,10 @@ private:
     void UpdateVertices();
     void UpdateWaves(float dt);
     void UpdateNormals();
+    // Each wave keeps the distance of every surface vertex to its centre, found once: the
+    // vertices move only up and down until the rim is rebuilt.
+    void CacheWaveDistances(size_t wave);
+    void CacheAllWaveDistances();
     int Spokes() const;
     int Rings() const;
 
@@ -106,7 +110,10 @@ private:
     std::vector<QvWaveInfo> mWaves;
     bool mBaseHeightDirty = true;
     engine::Ref<engine::BoxCollider> mCollider;
-    int mP = 0, mR = 0;  // spokes and rings the mesh was built with
+    int mP = 0, mR = 0;                 // spokes and rings the mesh was built with
+    size_t mStride = 0;                 // surface vertices, rounded up to whole batches
+    std::vector<float> mWaveDistances;  // mStride per wave, in the order of mWaves
+    std::vector<float> mHeights;        // mStride surface heights of this frame
 };
 
 }  // namespace effects

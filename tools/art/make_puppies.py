@@ -769,7 +769,20 @@ def dress_root(name, prim, colour, pos, scale, rot=(0, 0, 0), children=None):
     with an identity local pose, so its placement (pos, rot, scale) belongs to the mount
     ("_NN" under the location) in every puppy model."""
     root = part(name, prim, colour, (0, 0, 0), (1, 1, 1), (0, 0, 0), children)
+    keep_accents(root.get("children", []), tex(colour))
     return template(root), (pos, rot, scale)
+
+
+def keep_accents(nodes, main_texture):
+    """The wheel recolours every part that can shift hue, so parts in the dress's own colour
+    keep the hue shader and the accents (bands, lenses, tags, gems) a plain lit one."""
+    for node in nodes:
+        for c in node.get("components", []):
+            settings = c.get("settings", {})
+            if c.get("type") == "MeshRenderer" and settings.get("Texture") != main_texture:
+                colour = "#" + settings.pop("Texture").rsplit("C_", 1)[1]
+                settings.update({"Shader": "Diffuse", "Color": colour})
+        keep_accents(node.get("children", []), main_texture)
 
 
 def hat(i):

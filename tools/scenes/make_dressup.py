@@ -19,7 +19,13 @@ GAME_ATLAS = "UI/Game/Atlas/Game"
 BROWN = "#5d4037"
 
 HATS = [i for i in range(1, 28) if i != 15]
-HAT_EMOJI = ["🎩", "👒", "🧢", "🎓", "👑", "⛑", "🎀", "🌸", "🍓", "⭐"]
+# Each icon shows the model it puts on: hats come in thirteen kinds, (id - 1) % 13 (top hat,
+# party cone, beanie, cap, crown, cowboy, bow, flower crown, witch, chef, bunny ears,
+# propeller beanie, halo); glasses and collars one kind per id, the last glasses rows
+# wearing the seventh pair (tools/art/make_puppies.py).
+HAT_EMOJI = ["🎩", "🥳", "🧶", "🧢", "👑", "🤠", "🎀", "🌸", "🧙", "🍳", "🐰", "🌀", "😇"]
+GLASSES_EMOJI = ["👓", "🤓", "🕶", "😍", "🤩", "🥽", "🧐"]
+COLLAR_EMOJI = ["🏷", "🔔", "🎀", "🏷", "💎", "🧣"]
 HAT_COLOURS = ["#ffcdd2", "#ffe0b2", "#fff9c4", "#c8e6c9", "#b3e5fc", "#d1c4e9", "#f8bbd0"]
 # The wheel's hues in segment order; -1 is the dress's own colours.
 HUES = [-1, 0, 30, 310, 151, 184, 212, 288]
@@ -61,13 +67,13 @@ def atlas():
         s.append(circle_sprite("tabicon_" + loc, 72, "#ffffff00", outline=0, emoji=e,
                                glyph_size=52))
     for i in HATS:
-        s.append(icon("CH_Hat_%02d" % i, HAT_EMOJI[i % len(HAT_EMOJI)],
+        s.append(icon("CH_Hat_%02d" % i, HAT_EMOJI[(i - 1) % len(HAT_EMOJI)],
                       HAT_COLOURS[i % len(HAT_COLOURS)]))
     for i in range(1, 11):
-        s.append(icon("Icon_Glasses_%02d" % i, "🕶" if i % 2 else "👓",
+        s.append(icon("Icon_Glasses_%02d" % i, GLASSES_EMOJI[min(i, 7) - 1],
                       HAT_COLOURS[(i + 2) % len(HAT_COLOURS)]))
     for i in range(1, 7):
-        s.append(icon("Icon_Collar_%02d" % i, ["🎀", "🔔", "💎", "🌼", "❤", "⭐"][i - 1],
+        s.append(icon("Icon_Collar_%02d" % i, COLLAR_EMOJI[i - 1],
                       HAT_COLOURS[(i + 4) % len(HAT_COLOURS)]))
     return {"padding": 2, "sprites": s}
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "effects/components/FluidWave.h"
 #include "engine/physics/Physics.h"
@@ -169,4 +170,73 @@ TEST(FluidWave, PressOnTheSurfaceStartsAWaveAndAlwaysTellsListeners) {
     EXPECT_EQ(f->Waves().size(), 1u);
     EXPECT_EQ(touches, 2);
     UICamera::Reset();
+}
+
+// The surface sums its waves batch-wise from distances kept per wave; every vertex must still
+// read BaseHeight plus the sum of each wave's depth there, whatever the waves' settings, when
+// they started (before or after the mesh), when they expire and when the level moves.
+TEST(FluidWave, SurfaceHeightsAreTheSumOfItsWaves) {
+    struct Setting {
+        Vec2 at;
+        float moveSpeed, maxRange, frequency, damping, duration, destoryDamping, destoryDelay;
+    };
+    const Setting settings[] = {
+        {{0, 0}, 5, 1, 3, 0.1f, 1, 0.5f, 6},         // the defaults
+        {{2, -1}, 5, 1, 3, 0.1f, -1, 0.5f, 6},       // never fades
+        {{-3, 2}, 2, 0.8f, -4, 0.05f, 0.5f, 1, 3},   // turning the other way
+        {{1, 1}, 0, 1, 3, 0.1f, 1, 0.5f, 6},         // a front that does not move
+        {{-1, -4}, 8, 0.5f, 5000, 0.02f, -1, 0, 6},  // a phase far beyond a few turns
+        {{4, 0}, 5, 1.5f, 7, 0.3f, 0.2f, 2, 0.3f},   // expires while the others run
+        {{0, 5}, 1, 2, 2, 0, 0, 0.1f, 6},           {{-5, -5}, 20, 1, 9, 0.1f, 3, 0.5f, 6},
+        {{3, 3}, 5, 1, 3, 0.1f, 0.1f, 0.5f, 0.2f},  // expires too
+        {{-2, 4}, 0.5f, 1, 1, 0.2f, 2, 0.1f, 6},
+    };
+    const auto add = [&](QvFluidWave& f) {
+        for (const auto& s : settings)
+            f.AddWaveInLocalPosition(s.at, s.moveSpeed, s.maxRange, s.frequency, s.damping,
+                                     s.duration, s.destoryDamping, s.destoryDelay);
+    };
+    // A frame's heights come from the waves as they stood before it aged them.
+    const auto stepAndExpectSums = [](QvFluidWave& f, const char* when) {
+        const std::vector<QvWaveInfo> waves = f.Waves();
+        f.Step(0.05f);
+        const auto& v = f.SurfaceMesh()->vertices;
+        for (size_t i = 0; i <= 20 * 9; ++i) {
+            float y = f.BaseHeight();
+            for (const auto& w : waves) y += QvFluidWave::CalcWaveDepth(w, {v[i].x, v[i].z});
+            ASSERT_NEAR(v[i].y, std::max(y, 0.0f), 2e-5f) << when << ", vertex " << i;
+        }
+        // Each ring vertex's normal is the sum of its four faces' normals.
+        const auto V = [&](int r, int s) { return v[size_t(1 + r * 20 + (s + 20) % 20)]; };
+        for (int r = 0; r < 9; ++r)
+            for (int s = 0; s < 20; ++s) {
+                const Vec3 c = V(r, s), n = V(r, s + 1) - c, p = V(r, s - 1) - c;
+                const Vec3 o = (r < 8 ? V(r + 1, s) : v[size_t(1 + 180 + s)]) - c;
+                const Vec3 in = (r > 0 ? V(r - 1, s) : v[0]) - c;
+                const Vec3 sum =
+                    glm::cross(n, o) + glm::cross(o, p) + glm::cross(p, in) + glm::cross(in, n);
+                const Vec3 got = f.SurfaceMesh()->normals[size_t(1 + r * 20 + s)];
+                ASSERT_LT(glm::distance(got, glm::normalize(sum)), 1e-4f)
+                    << when << ", ring " << r << " spoke " << s;
+            }
+    };
+    for (const bool beforeMesh : {false, true}) {
+        SCOPED_TRACE(beforeMesh ? "waves added before the mesh" : "waves added after the mesh");
+        World w;
+        GameObject* go = GameObject::Create("Fluid");
+        auto* f = go->AddComponent<QvFluidWave>();
+        f->Precision = 20;
+        f->PrecisionCircle = 9;
+        if (beforeMesh) add(*f);
+        f->Start();
+        if (!beforeMesh) add(*f);
+        ASSERT_EQ(f->Waves().size(), 10u);
+        for (int i = 0; i < 40; ++i) stepAndExpectSums(*f, "running");
+        EXPECT_LT(f->Waves().size(), 10u);  // the short-lived ones are gone
+        // A new level with a shorter reach moves every vertex inwards.
+        f->MaxRadius = 4;
+        f->SetBaseHeight(0.3f);
+        for (int i = 0; i < 5; ++i) stepAndExpectSums(*f, "after a level change");
+        EXPECT_NEAR(glm::length(Vec2(f->RimPoints()[0].x, f->RimPoints()[0].z)), 4, 1e-3f);
+    }
 }

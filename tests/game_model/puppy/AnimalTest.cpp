@@ -1,4 +1,6 @@
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -247,9 +249,6 @@ TEST_F(AnimalTest, FirstFrameMakesTheShadowOfItsTypeFindsTheEffectAndTheTouchZon
     EXPECT_TRUE(plane->DogTouchAnimations().front()->GetGameObject().ActiveSelf());
 }
 
-}  // namespace
-}  // namespace game_model::testing
-
 namespace game_model::testing {
 namespace {
 
@@ -277,6 +276,58 @@ TEST_F(AnimalBubble, DialogueTimelineWithAndWithoutWidgets) {
     EXPECT_TRUE(a->IsInvoking(&Animal::ShowRandomDialogTips));
     for (int i = 0; i < 12 * 60; ++i) w.Tick(1.0f / 60);  // 5 to 11 s later, an empty text
     EXPECT_EQ(a->mTipsContent->Text(), "");
+}
+
+}  // namespace
+}  // namespace game_model::testing
+
+// A dress of several parts takes the wheel's hue on each part that can shift hue, and its
+// accents (a band, lenses, a bell) keep their own colours.
+TEST_F(AnimalTest, AHueRecoloursEveryTintablePartOfADressAndKeepsItsAccents) {
+    struct Case {
+        Loc location;
+        const char* key;
+        const char* tinted;  // a part in the dress's own colour
+        const char* accent;
+    };
+    const Case cases[] = {
+        {Loc::Hat, "Hat:1001", "Brim", "Band"},
+        {Loc::Glass, "Glass:1003", "RimL", "LensL"},
+        {Loc::Collar, "Collar:1002", nullptr, "Bell"},
+    };
+    Animal* ani = Animal::Generate(1001, &mStage->GetTransform());
+    w.Tick(0.02f);
+    const engine::Color hue = engine::Color::FromHue(200, 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ani->SetDress(c.location, c.key, false, true);
+        engine::GameObject* dress = ani->DressObject(c.key);
+        ASSERT_NE(dress, nullptr);
+        engine::Material* accent =
+            dress->GetTransform().Find(c.accent)->GetComponent<engine::Renderer>()->GetMaterial();
+        const engine::Color own = accent->Color();
+        std::vector<engine::Material*> tinted{
+            dress->GetComponent<engine::Renderer>()->GetMaterial()};
+        if (c.tinted)
+            tinted.push_back(dress->GetTransform()
+                                 .Find(c.tinted)
+                                 ->GetComponent<engine::Renderer>()
+                                 ->GetMaterial());
+        ani->SetDressHue(c.location, c.key, 200, true);
+        for (engine::Material* m : tinted) {
+            EXPECT_FLOAT_EQ(m->GetFloat("_HueFactor"), 1.0f);
+            EXPECT_NEAR(m->Color().b, hue.b, 1e-5);
+            EXPECT_NEAR(m->Color().r, hue.r, 1e-5);
+        }
+        const auto same = [&own](const engine::Color& got) {
+            return std::abs(got.r - own.r) + std::abs(got.g - own.g) + std::abs(got.b - own.b) <
+                   1e-5f;
+        };
+        EXPECT_TRUE(same(accent->Color()));
+        ani->SetDressHue(c.location, c.key, -1, true);  // back to its own colours
+        for (engine::Material* m : tinted) EXPECT_FLOAT_EQ(m->GetFloat("_HueFactor"), -0.1f);
+        EXPECT_TRUE(same(accent->Color()));
+    }
 }
 
 }  // namespace
