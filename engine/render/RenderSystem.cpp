@@ -374,6 +374,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
             }
             detail::DrawList(decals, &pvp);
         }
+        detail::DrawPlanarShadows(draws);
         detail::DrawList({split, draws.end()});
     }
     World::Guard(&cam, "Camera.PostRender", [&] { cam.PostRender.Raise(cam); });
