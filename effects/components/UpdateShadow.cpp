@@ -14,8 +14,20 @@ void UpdateShadow::Describe(engine::TypeBuilder<UpdateShadow>& t) {
 void UpdateShadow::Awake() {
     mMatList.clear();
     if (!mLight) mLight = engine::GameObject::FindObjectOfType<engine::Light>();
-    for (auto* r : GetGameObject().GetComponentsInChildren<engine::SkinnedMeshRenderer>())
-        if (auto* m = r->GetMaterial()) mMatList.push_back({r, m});
+    // Children of an object being activated are not yet active in the hierarchy while it
+    // wakes, so the active ones are those switched on up to this object.
+    const engine::GameObject* self = &GetGameObject();
+    const auto switchedOn = [self](const engine::GameObject* g) {
+        for (; g && g != self; g = g->Parent())
+            if (!g->ActiveSelf()) return false;
+        return true;
+    };
+    // Every sub-mesh's material, or a model of several parts would shadow only its first.
+    for (auto* r : self->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+        if (!switchedOn(&r->GetGameObject())) continue;
+        r->GetMaterial();  // one is made when it has none
+        for (engine::Material* m : r->GetMaterials()) mMatList.push_back({r, m});
+    }
     if (mLight) projdir = Vec4(mLight->GetTransform().Forward(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/GlHeaders.h"
 #include "engine/render/GlPrograms.h"
 #include "engine/render/Material.h"
+#include "engine/render/PlanarShadow.h"
 #include "engine/render/Texture.h"
 
 namespace engine::detail {
@@ -398,6 +399,7 @@ void DeviceStop() {
     d.smoothing = false;
     d.targetSamples = 0;
     d.programs.Release();
+    ReleasePlanarShadowPrograms();
     glDeleteVertexArrays(1, &d.immVao);
     glDeleteBuffers(1, &d.immVbo);
     glDeleteBuffers(1, &d.instanceVbo);
@@ -489,6 +491,70 @@ void DrawList(std::span<const DrawItem> items, const Mat4* projector) {
             GL_TRIANGLES, GLsizei(r.range.count), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(uintptr_t(r.range.start) * sizeof(uint32_t)), GLsizei(r.count));
     }
+}
+
+void DrawPlanarShadows(std::span<const DrawItem> items) {
+    Device& d = D();
+    if (!d.ready) return;
+    d.instances.clear();
+    d.runs.clear();
+    for (const DrawItem& it : items) {
+        const Material& m = *it.material;
+        if (!m.Shader() || !m.Shader()->State().shadowPass) continue;
+        if (m.GetVector("_ShadowFadeParams").z <= 0) continue;  // not fed: no shadow
+        const Mesh& mesh = *it.mesh;
+        if (mesh.vertices.empty() || mesh.triangles.empty()) continue;
+        const Mesh::SubMesh range = mesh.GetSubMesh(it.subMesh);
+        if (range.count == 0) continue;
+        d.instances.push_back(MakeInstance(*it.model));
+        d.runs.push_back(
+            {&mesh, range, it.subMesh, &m, false, it.lights, d.instances.size() - 1, 1});
+    }
+    if (d.runs.empty()) return;
+    const size_t bytes = d.instances.size() * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    d.instanceBytes = std::max(d.instanceBytes, bytes);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.instanceBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), d.instances.data());
+    ShaderState state;
+    state.blend = BlendMode::Alpha;
+    state.cull = CullMode::Off;  // flattening may turn a triangle over
+    state.zWrite = false;
+    ApplyState(state, false);
+    // A pixel takes the first shadow fragment only: folds and overlaps do not darken twice.
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    const Vec3 tint(0.24f, 0.17f, 0.26f);  // a soft plum, never black
+    for (const Run& r : d.runs) {
+        UploadMesh(*r.mesh);
+        PlanarShadowProgram* prog = GetPlanarShadowProgram(r.mesh->HasSkin());
+        if (!prog) continue;
+        glUseProgram(prog->base.name);
+        SetMatrix(prog->base.viewProj, d.pass.proj * d.pass.view);
+        if (r.mesh->HasSkin()) SetBones(prog->base, *r.mesh);
+        const Material& m = *r.material;
+        const Vec4 pos = m.GetVector("_WorldPos"), dir = m.GetVector("_ShadowProjDir");
+        const Vec4 plane = m.GetVector("_ShadowPlane"), fade = m.GetVector("_ShadowFadeParams");
+        glUniform4f(prog->worldPos, pos.x, pos.y, pos.z, pos.w);
+        glUniform4f(prog->projDir, dir.x, dir.y, dir.z, dir.w);
+        glUniform4f(prog->plane, plane.x, plane.y, plane.z, plane.w);
+        glUniform4f(prog->fade, fade.x, fade.y, fade.z, fade.w);
+        glUniform1f(prog->falloff, m.GetFloat("_ShadowFalloff"));
+        glUniform3f(prog->tint, tint.x, tint.y, tint.z);
+        glBindVertexArray(r.mesh->GpuState().vao);
+        PointInstanceAttribs(r.first);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, GLsizei(r.range.count), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(uintptr_t(r.range.start) * sizeof(uint32_t)), 1);
+    }
+    glDisable(GL_STENCIL_TEST);
+    // The lit programs take their own program and uniforms back on their next draw.
+    d.cache.program = nullptr;
+    d.cache.material = nullptr;
 }
 
 void DrawImmediate(const std::vector<ImmVertex>& verts, GLMode mode, const Mat4& modelview,

@@ -55,6 +55,10 @@ struct DrawItem {
 // one instanced draw. `projector` (world to projector clip space) switches to the
 // projected-texture pass.
 void DrawList(std::span<const DrawItem> items, const Mat4* projector = nullptr);
+// The flat shadows of the items whose shader has a shadow pass (the rest are skipped):
+// blended over what is drawn, depth tested, and each pixel darkened once however many
+// triangles of the shadows cover it.
+void DrawPlanarShadows(std::span<const DrawItem> items);
 
 struct ImmVertex {
     Vec3 pos;

@@ -13,6 +13,7 @@ bool IsShaderDefault(const Shader* s, std::string_view name) {
     if (st.model == ShaderModel::HueShift && name == "_HueFactor") return true;
     if (st.model == ShaderModel::Projector && name == "_ShadowTex") return true;
     if (st.alphaCutoff >= 0 && name == "_Cutoff") return true;
+    if (st.shadowPass && (name == "_WorldPos" || name.starts_with("_Shadow"))) return true;
     if (st.clipRects > 0 && (name.starts_with("_ClipRange") || name.starts_with("_ClipArgs")))
         return true;
     return false;

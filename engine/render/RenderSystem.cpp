@@ -408,6 +408,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
             detail::DrawList(decals, &pvp);
         }
         detail::SetScissor(nullptr);
+        detail::DrawPlanarShadows(draws);
         detail::DrawList({split, draws.end()});
     }
     World::Guard(&cam, "Camera.PostRender", [&] { cam.PostRender.Raise(cam); });

@@ -117,6 +117,12 @@ struct Registry {
                             (tinted ? " Colored" : ""),
                         s);
                 }
+        // Characters: lit, and their flat shadow on the ground along the sun.
+        ShaderState planar = lit;
+        planar.shadowPass = true;
+        Add("Character/PlanarShadow", planar);
+        planar.cull = CullMode::Off;
+        Add("Character/PlanarShadow Double Sided", planar);
         ShaderState caster = opaque;
         caster.model = ShaderModel::ColorCover;
         Add("ProjectorShadow/ShadowCaster", caster);

@@ -31,6 +31,8 @@ struct ShaderState {
     int clipRects = 0;       // widget kit: panels clip by up to 3 nested rects
     bool softClip = true;
     int queue = 2000;
+    // Also drawn as a flat shadow along "_ShadowProjDir" after the opaque objects.
+    bool shadowPass = false;
 };
 
 class Shader {

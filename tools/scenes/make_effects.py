@@ -738,6 +738,45 @@ def scene_crowd():
     write(os.path.join(SCENES, "EffectsCrowd.json"), {"objects": [root]})
 
 
+def scene_planar_shadow():
+    """A puppy walking a ring on the grass, its flat shadow turning as the sun goes round."""
+    import random
+    rng = random.Random(122)
+    sun_light = obj("Sun", rot=(40, -40, 0),
+                    comps=[comp("Light", Type="Directional", Intensity=1.05, Color="#fff1d6"),
+                           comp("Orbit", degreesPerSecond=30)])
+    puppy = obj("Puppy", (2.0, 0, 0), (0, 0, 0), (3.4, 3.4, 3.4), comps=[
+        comp("Animation", PlayAutomatically=False),
+        comp("ModelInstance", Model="Entities/Characters/Models/CH_01"),
+        comp("ModelStart", Shader="Character/PlanarShadow Double Sided", Clip="A_walk"),
+        comp("UpdateShadow", mLight="Shadow Root/Sun")])
+    walk = obj("Walk", comps=[comp("Orbit", degreesPerSecond=-24)], children=[puppy])
+    decor = []
+    for i in range(18):
+        a = rng.uniform(0, 2 * math.pi)
+        r = rng.uniform(3.6, 7.5)
+        x, z = r * math.cos(a), r * math.sin(a) + 1.5
+        c = rng.choice(["#ff8fa3", "#ffd166", "#f6a6ff", "#ffffff", "#ff9f5a"])
+        decor.append(shape("Flower %d" % i, "Sphere", c, (x, 0.18, z), (0.32, 0.32, 0.32)))
+    for i, (x, z) in enumerate([(-5.2, 5.5), (5.6, 6.2), (-6.8, 1.2), (6.9, 2.0)]):
+        decor.append(shape("Trunk %d" % i, "Cylinder", "#b67b4f", (x, 0.7, z), (0.35, 0.7, 0.35)))
+        decor.append(shape("Crown %d" % i, "Sphere", "#7ccf6b", (x, 2.0, z), (1.7, 1.5, 1.7)))
+    root = obj("Shadow Root", children=[
+        camera((0, 4.2, -7.0), (30, 0, 0), bg="#bfe6ff", fov=45),
+        sun_light,
+        shape("Meadow", "Plane", "#a8dc7e", (0, 0, 3), (3, 1, 3)),
+        shape("Ring", "Cylinder", "#f3d9a4", (0, 0.005, 0), (5.6, 0.005, 5.6)),
+        shape("Ring Grass", "Cylinder", "#b8e48c", (0, 0.01, 0), (3.2, 0.005, 3.2)),
+        walk, *decor,
+        shape("Title Plate", "Quad", CREAM, (0, 2.75, 0.52), (7.0, 0.5, 1), (30, 0, 0),
+              shader="Unlit/Color"),
+        label("Title", "The puppy's shadow follows the sun  小狗的影子跟着太阳走", (0, 2.75, 0.5),
+              0.055),
+    ])
+    root["children"][-1]["transform"]["rotation"] = [30, 0, 0]
+    write(os.path.join(SCENES, "EffectsPlanarShadow.json"), {"objects": [root]})
+
+
 if __name__ == "__main__":
     textures()
     scene_paint()
@@ -754,3 +793,4 @@ if __name__ == "__main__":
     scene_day_night()
     crowd_art()
     scene_crowd()
+    scene_planar_shadow()

@@ -42,3 +42,26 @@ TEST(UpdateShadow, FeedsGroundPositionAndLightDirectionEveryFrame) {
     Object::DestroyImmediate(body);
     w.Tick(0.02f);
 }
+
+// As a scene builds it: the whole tree made switched off, then switched on from its root,
+// with a model of several parts below and one part switched off.
+TEST(UpdateShadow, FeedsEveryMaterialOfTheActivePartsOfAModelSwitchedOnWhole) {
+    World w;
+    GameObject::Create("Sun")->AddComponent<Light>();
+    auto* puppy = GameObject::Create("Puppy");
+    puppy->SetActive(false);
+    auto* body = GameObject::Create("Body", &puppy->GetTransform());
+    auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+    skin->SetSharedMaterials(
+        {Material::Create("Character/PlanarShadow"), Material::Create("Character/PlanarShadow")});
+    auto* hidden = GameObject::Create("Hidden", &puppy->GetTransform());
+    hidden->SetActive(false);
+    auto* off = hidden->AddComponent<SkinnedMeshRenderer>();
+    auto* feeder = puppy->AddComponent<UpdateShadow>();
+    puppy->SetActive(true);
+    EXPECT_EQ(feeder->FedMaterials(), 2u);
+    w.Tick(0.02f);
+    for (Material* m : skin->GetMaterials())
+        EXPECT_EQ(m->GetVector("_ShadowFadeParams"), Vec4(0, 1.5f, 0.7f, 0));
+    EXPECT_FALSE(off->GetMaterial()->Vectors().count("_WorldPos"));
+}

@@ -1,0 +1,148 @@
+#include "engine/render/PlanarShadow.h"
+
+#include <array>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlHeaders.h"
+
+namespace engine::detail {
+
+namespace {
+
+// Each vertex slides along the light onto the horizontal plane at the character's feet
+// (_WorldPos.y plus the plane's lift, which keeps it clear of the ground's depth).
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform vec4 uWorldPos;
+uniform vec4 uProjDir;
+uniform vec4 uPlane;
+#if SKINNED
+layout(location = 8) in vec4 aWeights;
+layout(location = 9) in vec4 aJoints;
+uniform vec4 uBones[MAX_BONES * 3];
+#endif
+out vec3 vGround;
+void main() {
+#if SKINNED
+    ivec4 j = ivec4(aJoints + 0.5) * 3;
+    vec4 r0 = uBones[j.x] * aWeights.x + uBones[j.y] * aWeights.y + uBones[j.z] * aWeights.z +
+              uBones[j.w] * aWeights.w;
+    vec4 r1 = uBones[j.x + 1] * aWeights.x + uBones[j.y + 1] * aWeights.y +
+              uBones[j.z + 1] * aWeights.z + uBones[j.w + 1] * aWeights.w;
+    vec4 r2 = uBones[j.x + 2] * aWeights.x + uBones[j.y + 2] * aWeights.y +
+              uBones[j.z + 2] * aWeights.z + uBones[j.w + 2] * aWeights.w;
+    vec4 lp = vec4(aPos, 1.0);
+    vec3 pos = vec3(dot(r0, lp), dot(r1, lp), dot(r2, lp));
+#else
+    vec3 pos = aPos;
+#endif
+    vec3 w = (aModel * vec4(pos, 1.0)).xyz;
+    vec3 d = uProjDir.xyz;
+    if (dot(d, d) < 1e-8) d = vec3(0.0, -1.0, 0.0);
+    d = normalize(d);
+    // A sun at or under the horizon would stretch the shadow without end: hold it low.
+    d.y = min(d.y, -0.2);
+    float ground = uWorldPos.y + uPlane.w;
+    vec3 p = w + d * ((ground - w.y) / d.y);
+    p.y = ground;
+    vGround = p;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+// Darkest at the feet, fading out with distance: x..y is the fade range, z the strength,
+// and the falloff bends the fade.
+const char* kShadowFragment = R"(
+in vec3 vGround;
+uniform vec4 uWorldPos;
+uniform vec4 uFade;
+uniform float uFalloff;
+uniform vec3 uTint;
+out vec4 oColor;
+void main() {
+    float dist = length(vGround.xz - uWorldPos.xz);
+    float range = max(uFade.y - uFade.x, 1e-4);
+    float k = 1.0 - clamp((dist - uFade.x) / range, 0.0, 1.0);
+    oColor = vec4(uTint, uFade.z * pow(k, max(uFalloff, 1e-3)));
+}
+)";
+
+std::array<PlanarShadowProgram, 2> gPrograms{};
+std::array<bool, 2> gTried{};
+
+GLuint CompileStage(GLenum type, const std::string& header, const char* body) {
+    const GLuint s = glCreateShader(type);
+    const char* parts[] = {header.c_str(), body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::ErrorF("Planar shadow shader compile failed: {}", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint LinkShadow(bool skinned) {
+    const std::string header = std::string("#version 330 core\n#define SKINNED ") +
+                               (skinned ? "1" : "0") + "\n#define MAX_BONES " +
+                               std::to_string(kMaxBones) + "\n";
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, header, kShadowVertex);
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, header, kShadowFragment);
+    GLuint p = 0;
+    if (vs && fs) {
+        p = glCreateProgram();
+        glAttachShader(p, vs);
+        glAttachShader(p, fs);
+        glLinkProgram(p);
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            Log::Error("The planar shadow program did not link: characters cast no shadow");
+            glDeleteProgram(p);
+            p = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return p;
+}
+
+}  // namespace
+
+PlanarShadowProgram* GetPlanarShadowProgram(bool skinned) {
+    const size_t i = skinned ? 1 : 0;
+    if (gTried[i]) return gPrograms[i].base.name ? &gPrograms[i] : nullptr;
+    gTried[i] = true;
+    const GLuint p = LinkShadow(skinned);
+    if (!p) return nullptr;
+    PlanarShadowProgram& s = gPrograms[i];
+    s.base.name = p;
+    auto loc = [&](const char* n) { return glGetUniformLocation(p, n); };
+    s.base.viewProj = loc("uViewProj");
+    s.base.bones = loc("uBones");
+    s.worldPos = loc("uWorldPos");
+    s.projDir = loc("uProjDir");
+    s.plane = loc("uPlane");
+    s.fade = loc("uFade");
+    s.falloff = loc("uFalloff");
+    s.tint = loc("uTint");
+    return &s;
+}
+
+void ReleasePlanarShadowPrograms() {
+    for (size_t i = 0; i < gPrograms.size(); ++i) {
+        if (gPrograms[i].base.name) glDeleteProgram(gPrograms[i].base.name);
+        gPrograms[i] = {};
+        gTried[i] = false;
+    }
+}
+
+}  // namespace engine::detail
