@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"RadiusIncluded", 4, 4, 4, 4, 2, 2, 1.0f, 25, 1, 4, 20, 2, 2},
         // fewer than one step each way makes no points rather than divide by zero
         GridCase{"NoSteps", 4, 4, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(RandomPointsQuery, MasksPickOnlyMatchingPointsAndAnEmptySetAnswersMinusOne) {
     engine::World w;
