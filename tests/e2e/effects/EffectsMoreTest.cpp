@@ -214,7 +214,8 @@ TEST_P(RandomTouches, NoException) {
 INSTANTIATE_TEST_SUITE_P(Scenes, RandomTouches,
                          ::testing::Combine(::testing::Values("EffectsCut", "EffectsJelly",
                                                               "EffectsCamera", "EffectsBubbles",
-                                                              "EffectsDayNight"),
+                                                              "EffectsDayNight",
+                                                              "EffectsPlanarShadow"),
                                             ::testing::ValuesIn(kSeeds)),
                          [](const auto& p) {
                              return std::string(std::get<0>(p.param)) + "_" +
