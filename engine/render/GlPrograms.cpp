@@ -229,19 +229,12 @@ GLuint Compile(GLenum type, const std::string& header, const char* body) {
     return s;
 }
 
-GLuint Link(const ProgramKey& k) {
-    const bool lit = k.model == ShaderModel::Lit || k.model == ShaderModel::HueShift;
-    const std::string header =
-        "#version 330 core\n#define MODEL " + std::to_string(int(k.model)) + "\n#define LIT " +
-        (lit ? "1" : "0") + "\n#define CLIPS " + std::to_string(k.clipRects) +
-        "\n#define SOFT_CLIP " + (k.softClip ? "1" : "0") + "\n#define VERTEX_COLOR " +
-        (k.vertexColor ? "1" : "0") + "\n#define ALPHA_TEST " + (k.alphaTest ? "1" : "0") +
-        "\n#define TEXTURED " + (k.textured ? "1" : "0") + "\n#define SKINNED " +
-        (k.skinned ? "1" : "0") + "\n#define MAX_BONES " + std::to_string(kMaxBones) +
-        "\n#define DIR_LIGHTS " + std::to_string(k.dirLights) + "\n#define POINT_LIGHTS " +
-        std::to_string(k.pointLights) + "\n";
-    const GLuint vs = Compile(GL_VERTEX_SHADER, header, kVertex);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kFragment);
+}  // namespace
+
+unsigned LinkProgram(const std::string& header, const char* vertex, const char* fragment,
+                     const char* what) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, header, vertex);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, fragment);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -258,11 +251,27 @@ GLuint Link(const ProgramKey& k) {
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::ErrorF("Shader link failed: {}", log);
+        Log::ErrorF("{} link failed: {}", what, log);
         glDeleteProgram(p);
         return 0;
     }
     return p;
+}
+
+namespace {
+
+GLuint Link(const ProgramKey& k) {
+    const bool lit = k.model == ShaderModel::Lit || k.model == ShaderModel::HueShift;
+    const std::string header =
+        "#version 330 core\n#define MODEL " + std::to_string(int(k.model)) + "\n#define LIT " +
+        (lit ? "1" : "0") + "\n#define CLIPS " + std::to_string(k.clipRects) +
+        "\n#define SOFT_CLIP " + (k.softClip ? "1" : "0") + "\n#define VERTEX_COLOR " +
+        (k.vertexColor ? "1" : "0") + "\n#define ALPHA_TEST " + (k.alphaTest ? "1" : "0") +
+        "\n#define TEXTURED " + (k.textured ? "1" : "0") + "\n#define SKINNED " +
+        (k.skinned ? "1" : "0") + "\n#define MAX_BONES " + std::to_string(kMaxBones) +
+        "\n#define DIR_LIGHTS " + std::to_string(k.dirLights) + "\n#define POINT_LIGHTS " +
+        std::to_string(k.pointLights) + "\n";
+    return LinkProgram(header, kVertex, kFragment, "Shader");
 }
 
 // Luma-guided smoothing along the edge's direction (the well-known FXAA approach): flat
@@ -316,26 +325,8 @@ void main() {
 }  // namespace
 
 unsigned LinkEdgeSmoothing() {
-    const std::string header = "#version 330 core\n";
-    const GLuint vs = Compile(GL_VERTEX_SHADER, header, kSmoothVertex);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kSmoothFragment);
-    GLuint p = 0;
-    if (vs && fs) {
-        p = glCreateProgram();
-        glAttachShader(p, vs);
-        glAttachShader(p, fs);
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            Log::Error("The edge-smoothing program did not link");
-            glDeleteProgram(p);
-            p = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return p;
+    return LinkProgram("#version 330 core\n", kSmoothVertex, kSmoothFragment,
+                       "The edge-smoothing program");
 }
 
 uint32_t ProgramCache::Index(const ProgramKey& k) {

@@ -3,6 +3,7 @@
 // Branching on uniforms inside a single program costs every fragment on a software
 // rasteriser, and any `discard` in it turns off early depth rejection for all draws.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "engine/render/Shader.h"
@@ -51,6 +52,11 @@ void UploadSkin(const Mesh& mesh);
 void ReleaseSkin(unsigned& buffer);
 // The mesh's current bone palette (identity bones when it has none).
 void SetBones(const GlProgram& program, const Mesh& mesh);
+
+// Compiles and links a program from two stages behind one header; 0 when the driver refuses
+// it, logged with `what`.
+unsigned LinkProgram(const std::string& header, const char* vertex, const char* fragment,
+                     const char* what);
 
 // The edge-smoothing pass over a finished frame: one triangle over the target, sampling
 // `uFrame` (unit 0) with `uTexel` = 1 / its size. 0 when the driver refuses it (logged).

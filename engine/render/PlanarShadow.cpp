@@ -73,45 +73,13 @@ void main() {
 std::array<PlanarShadowProgram, 2> gPrograms{};
 std::array<bool, 2> gTried{};
 
-GLuint CompileStage(GLenum type, const std::string& header, const char* body) {
-    const GLuint s = glCreateShader(type);
-    const char* parts[] = {header.c_str(), body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::ErrorF("Planar shadow shader compile failed: {}", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 GLuint LinkShadow(bool skinned) {
     const std::string header = std::string("#version 330 core\n#define SKINNED ") +
                                (skinned ? "1" : "0") + "\n#define MAX_BONES " +
                                std::to_string(kMaxBones) + "\n";
-    const GLuint vs = CompileStage(GL_VERTEX_SHADER, header, kShadowVertex);
-    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, header, kShadowFragment);
-    GLuint p = 0;
-    if (vs && fs) {
-        p = glCreateProgram();
-        glAttachShader(p, vs);
-        glAttachShader(p, fs);
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            Log::Error("The planar shadow program did not link: characters cast no shadow");
-            glDeleteProgram(p);
-            p = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    const GLuint p =
+        LinkProgram(header, kShadowVertex, kShadowFragment, "The planar shadow program");
+    if (!p) Log::Error("Characters cast no flat shadow: their program did not build");
     return p;
 }
 
