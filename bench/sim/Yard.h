@@ -71,8 +71,11 @@ inline std::vector<engine::Transform*> AddStanding(int count) {
 }
 
 // One frame of roaming: new goals for arrived puppies, a standing one shuffles now and then.
-inline void RoamFrame(engine::World& w, const std::vector<engine::NavMeshAgent*>& agents,
-                      const std::vector<engine::Transform*>& standing, int& frame) {
+// Kept out of line so a profiler can count one frame by this function.
+[[gnu::noinline]] inline void RoamFrame(engine::World& w,
+                                        const std::vector<engine::NavMeshAgent*>& agents,
+                                        const std::vector<engine::Transform*>& standing,
+                                        int& frame) {
     using namespace engine;
     for (NavMeshAgent* a : agents)
         if (!a->HasPath() || a->RemainingDistance() < 0.3f) a->SetDestination(RandomYardPoint());

@@ -136,53 +136,86 @@ void NavCuts::PrepareBox(const Vec3& center, const Vec3& halfExtents, float yaw)
     Prepare(c, bmin, bmax);
 }
 
+bool NavCuts::Touch(Cut& cut, const float* bmin, const float* bmax) const {
+    if (!mCache) return false;
+    // Detour stops quietly at the capacity, so a full list may be missing tiles: half a cut
+    // would let agents through the rest of the shape.
+    return dtStatusSucceed(
+               mCache->queryTiles(bmin, bmax, cut.touched, &cut.ntouched, kMaxTouched)) &&
+           cut.ntouched < kMaxTouched;
+}
+
 uint32_t NavCuts::Add(Cut cut, const float* bmin, const float* bmax) {
-    if (!mCache) return 0;
-    if (dtStatusFailed(
-            mCache->queryTiles(bmin, bmax, cut.touched, &cut.ntouched, DT_MAX_TOUCHED_TILES)))
-        return 0;
+    if (!Touch(cut, bmin, bmax)) return 0;
     if (mNextId == 0) ++mNextId;
     const uint32_t id = mNextId++;
     Mark(mCuts.emplace(id, cut).first->second);
+    ++mChanges;
     return id;
 }
 
 void NavCuts::Prepare(Cut cut, const float* bmin, const float* bmax) {
-    if (!mCache) return;
-    if (dtStatusFailed(
-            mCache->queryTiles(bmin, bmax, cut.touched, &cut.ntouched, DT_MAX_TOUCHED_TILES)))
-        return;
+    if (!Touch(cut, bmin, bmax)) return;
+    bool queued = false;
+    {
+        const std::lock_guard l(mLock);
+        for (int i = 0; i < cut.ntouched; ++i) queued |= QueueAhead(cut.touched[i], &cut, nullptr);
+        StartAhead(queued);
+    }
+    if (queued) mWake.notify_one();
+}
+
+void NavCuts::PrepareLift(uint32_t id) {
+    const auto it = mCuts.find(id);
+    if (it == mCuts.end() || it->second.liftPrepared == mChanges) return;
+    Cut& cut = it->second;
+    cut.liftPrepared = mChanges;
     bool queued = false;
     {
         const std::lock_guard l(mLock);
         for (int i = 0; i < cut.ntouched; ++i) {
             const dtCompressedTileRef ref = cut.touched[i];
-            mScratch.clear();
-            for (const auto& [id, c] : mCuts)
-                if (c.Touches(ref)) mScratch.push_back(&c);
-            mScratch.push_back(&cut);
-            const bool known = std::any_of(mAhead.begin(), mAhead.end(), [&](const Ahead& a) {
-                return a.ref == ref && SameCuts(a.cuts, mScratch);
-            });
-            if (known) continue;
-            Ahead a;
-            a.seq = mNextSeq++;
-            a.ref = ref;
-            for (const Cut* c : mScratch) a.cuts.push_back(*c);
-            mAhead.push_back(std::move(a));
-            queued = true;
+            const dtCompressedTile* tile = mCache->getTileByRef(ref);
+            // A tile left with no cut gets its baked polygons back without a build.
+            if (tile && mBaked[static_cast<size_t>(Index(tile))] &&
+                std::none_of(mCuts.begin(), mCuts.end(), [&](const auto& other) {
+                    return &other.second != &cut && other.second.Touches(ref);
+                }))
+                continue;
+            queued |= QueueAhead(ref, nullptr, &cut);
         }
-        // Work for shapes that moved on before they were cut is dropped, oldest first.
-        constexpr size_t kMaxAhead = 32;
-        while (mAhead.size() > kMaxAhead) {
-            const auto idle = std::find_if(mAhead.begin(), mAhead.end(),
-                                           [](const Ahead& a) { return !a.started || a.done; });
-            if (idle == mAhead.end()) break;
-            mAhead.erase(idle);
-        }
-        if (queued && !mWorker.joinable()) mWorker = std::thread([this] { Work(); });
+        StartAhead(queued);
     }
     if (queued) mWake.notify_one();
+}
+
+bool NavCuts::QueueAhead(dtCompressedTileRef ref, const Cut* extra, const Cut* without) {
+    mScratch.clear();
+    for (const auto& [id, c] : mCuts)
+        if (&c != without && c.Touches(ref)) mScratch.push_back(&c);
+    if (extra) mScratch.push_back(extra);
+    const bool known = std::any_of(mAhead.begin(), mAhead.end(), [&](const Ahead& a) {
+        return a.ref == ref && SameCuts(a.cuts, mScratch);
+    });
+    if (known) return false;
+    Ahead a;
+    a.seq = mNextSeq++;
+    a.ref = ref;
+    for (const Cut* c : mScratch) a.cuts.push_back(*c);
+    mAhead.push_back(std::move(a));
+    return true;
+}
+
+void NavCuts::StartAhead(bool queued) {
+    // Work for shapes that moved on before they were cut is dropped, oldest first.
+    constexpr size_t kMaxAhead = 32;
+    while (mAhead.size() > kMaxAhead) {
+        const auto idle = std::find_if(mAhead.begin(), mAhead.end(),
+                                       [](const Ahead& a) { return !a.started || a.done; });
+        if (idle == mAhead.end()) break;
+        mAhead.erase(idle);
+    }
+    if (queued && !mWorker.joinable()) mWorker = std::thread([this] { Work(); });
 }
 
 void NavCuts::Remove(uint32_t id) {
@@ -190,6 +223,7 @@ void NavCuts::Remove(uint32_t id) {
     if (it == mCuts.end()) return;
     Mark(it->second);
     mCuts.erase(it);
+    ++mChanges;
 }
 
 void NavCuts::Mark(const Cut& cut) {

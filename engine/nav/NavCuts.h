@@ -41,18 +41,24 @@ public:
     // The same shapes, not cut yet: their tiles are built ahead on the worker.
     void PrepareCylinder(const Vec3& base, float radius, float height);
     void PrepareBox(const Vec3& center, const Vec3& halfExtents, float yaw);
+    // A cut that may soon be lifted (its shape starts to move): the tiles it touches that keep
+    // other cuts are built ahead without it. Cheap to call each frame.
+    void PrepareLift(uint32_t id);
     // Builds each tile marked since the last flush, once.
     void Flush();
 
 private:
+    // Tiles (all layers) one shape may touch: a long wall over small tiles touches many.
+    static constexpr int kMaxTouched = 64;
     struct Cut {
         bool box = false;
         float pos[3] = {};  // cylinder base or box centre
         float radius = 0, height = 0;
         float half[3] = {};    // box
         float rotAux[2] = {};  // box turn, as Detour's box marking wants it
-        dtCompressedTileRef touched[DT_MAX_TOUCHED_TILES] = {};
+        dtCompressedTileRef touched[kMaxTouched] = {};
         int ntouched = 0;
+        uint64_t liftPrepared = ~0ull;  // the change count its lift was last built ahead at
         bool SameShape(const Cut& o) const;
         bool Touches(dtCompressedTileRef ref) const;
     };
@@ -67,8 +73,14 @@ private:
     static Cut Cylinder(const Vec3& base, float radius, float height, float* bmin, float* bmax);
     static Cut Box(const Vec3& center, const Vec3& halfExtents, float yaw, float* bmin,
                    float* bmax);
+    // Finds the tiles the shape's bounds touch; false when Detour fails or there are too many.
+    bool Touch(Cut& cut, const float* bmin, const float* bmax) const;
     uint32_t Add(Cut cut, const float* bmin, const float* bmax);
     void Prepare(Cut cut, const float* bmin, const float* bmax);
+    // Under the lock: queues ref built with its cuts less without, plus extra; false when a
+    // build of those cuts is queued already.
+    bool QueueAhead(dtCompressedTileRef ref, const Cut* extra, const Cut* without);
+    void StartAhead(bool queued);
     void Mark(const Cut& cut);
     bool Build(dtCompressedTileRef ref);
     int Index(const dtCompressedTile* tile) const;
@@ -85,6 +97,7 @@ private:
     dtTileCacheAlloc mAlloc;
     std::unordered_map<uint32_t, Cut> mCuts;
     uint32_t mNextId = 1;
+    uint64_t mChanges = 0;  // cuts added or removed
     std::vector<dtCompressedTileRef> mDirty;
     std::vector<const Cut*> mScratch;
     std::vector<unsigned char> mData;

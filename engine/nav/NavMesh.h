@@ -31,7 +31,8 @@ struct NavMeshBuildSettings {
     float stepHeight = 0.4f;
     float cellSize = 0.0f;  // 0: a third of the agent radius
     float cellHeight = 0.1f;
-    int tileSize = 64;  // cells per tile side
+    int tileSize = 32;  // cells per tile side; a small tile is cheap to build again when cut; a
+                        // small tile is cheap to build again when cut
     bool operator==(const NavMeshBuildSettings&) const = default;
 };
 

@@ -28,15 +28,20 @@ Vec3 NavMeshObstacle::WorldCenter() const {
     return GetTransform().TransformPoint(Center);
 }
 
-void NavMeshObstacle::Step(float dt) {
+void NavMeshObstacle::Step(float dt, bool unmoved) {
     NavSystem& ns = NavSystem::Get();
     if (mCarved && mCarvedGeneration != ns.Generation()) mCarved = 0;
     if (!ns.Cuts() || !Carving) {
         Uncarve();
+        mPoseRead = false;
         return;
     }
-    const Vec3 c = WorldCenter();
-    const float yaw = GetTransform().EulerAngles().y;
+    // Queries step every obstacle many times a frame; reading the pose is most of the cost.
+    const bool known = unmoved && mSeen && mPoseRead;
+    const Vec3 c = known ? mLastSeen : WorldCenter();
+    const float yaw = known ? mLastYaw : GetTransform().EulerAngles().y;
+    mLastYaw = yaw;
+    mPoseRead = true;
     const bool moving = mSeen && math::Distance(c, mLastSeen) > kStill;
     mSeen = true;
     mLastSeen = c;
@@ -49,6 +54,8 @@ void NavMeshObstacle::Step(float dt) {
         Carve(false);
     else if (!mCarved && !moving && dt > 0)
         Carve(true);  // standing, not long enough yet: its tiles are built ahead
+    // Cut while standing: a move lifts the cut, so the tiles without it are built ahead.
+    if (mCarved && CarveOnlyStationary && dt > 0) ns.Cuts()->PrepareLift(mCarved);
 }
 
 bool NavMeshObstacle::Carve(bool ahead) {

@@ -44,8 +44,9 @@ public:
 
 private:
     friend class NavSystem;
-    // Called by the navigation step each frame and when the mesh changes.
-    void Step(float dt);
+    // Called by the navigation step each frame and when the mesh changes. With unmoved, no
+    // transform has changed since the last call, so the pose seen then still holds.
+    void Step(float dt, bool unmoved = false);
     void Uncarve();
     // With ahead, only has the cut's tiles built ahead for when it is made.
     bool Carve(bool ahead);
@@ -56,6 +57,8 @@ private:
     Vec3 mCarvedAt{0};
     float mCarvedYaw = 0;
     Vec3 mLastSeen{0};
+    float mLastYaw = 0;
+    bool mPoseRead = false;  // the last step read the pose
     float mStillTime = 0;
     bool mSeen = false;
 };

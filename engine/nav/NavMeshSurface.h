@@ -17,7 +17,7 @@ public:
     float MaxSlope = 45.0f;
     float StepHeight = 0.4f;
     float CellSize = 0.0f;  // 0: a third of the radius
-    int TileSize = 64;
+    int TileSize = 32;
     int LayerMask = -1;  // layers whose sources count
     Collect CollectObjects = Collect::All;
 

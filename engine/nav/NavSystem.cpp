@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -257,8 +258,13 @@ void NavSystem::FlushObstacles() {
 }
 
 void NavSystem::StepObstacles(float dt) {
+    // Every pose is read below, so any later move counts as a change.
+    const bool unmoved = dt == 0 && mObstaclesSeenMoves == Transform::ChangeCount() &&
+                         mObstaclesSeenGeneration == mGeneration;
     // An obstacle's step only cuts or lifts its own shape; none joins or leaves the list.
-    for (size_t i = 0; i < mObstacles.size(); ++i) mObstacles[i]->Step(dt);
+    for (size_t i = 0; i < mObstacles.size(); ++i) mObstacles[i]->Step(dt, unmoved);
+    mObstaclesSeenMoves = Transform::ChangeCount();
+    mObstaclesSeenGeneration = mGeneration;
 }
 
 void NavSystem::AddAgent(NavMeshAgent* a) {

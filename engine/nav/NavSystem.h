@@ -97,6 +97,9 @@ private:
     std::vector<NavMeshAgent*> mAgents;
     std::vector<NavMeshAgent*> mStepAgents;
     std::vector<NavMeshObstacle*> mObstacles;
+    // Transform::ChangeCount() and the mesh generation when the obstacles last read their poses.
+    uint64_t mObstaclesSeenMoves = ~0ull;
+    uint64_t mObstaclesSeenGeneration = ~0ull;
     struct RankSeen {
         Vec3 position;
         bool onMesh;

@@ -9,7 +9,8 @@ namespace engine::test {
 // frames with a query between the change and the next step (queries apply carving first).
 TEST_F(NavTest, CarvingRebuildsOnlyTheTilesAnObstacleChangesAndOnlyOnce) {
     Ground();
-    Surface();
+    // Large tiles, so each shape below stays inside the middle one.
+    Surface()->TileSize = 64;
     mWorld->Tick(1.0f / 30);
     ASSERT_TRUE(NavMesh::HasMesh());
     struct Case {
