@@ -17,8 +17,10 @@ ENGINE_REGISTER(NavMeshAgent)
 namespace {
 
 constexpr int kMaxPath = 256;
-constexpr float kArrived = 0.05f;       // metres from the end that count as there
-constexpr float kMovedOutside = 1e-3f;  // a transform moved by game code further than this
+constexpr float kArrived = 0.05f;  // metres from the end that count as there
+constexpr float kMovedOutside = 1e-3f;
+constexpr uint64_t kShortcutEvery = 4;  // frames between an agent's shortcut checks  // a transform
+                                        // moved by game code further than this
 const Vec3 kDestinationExtents(2.0f, 3.0f, 2.0f);
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "the kept path stores 32-bit refs");
 
@@ -57,10 +59,20 @@ dtCrowdAgentParams NavMeshAgent::Params() {
     p.height = std::max(Height, 0.01f);
     p.maxAcceleration = std::max(Acceleration, 0.0f);
     p.maxSpeed = IsStopped ? 0.0f : std::max(Speed, 0.0f);
-    p.collisionQueryRange = p.radius * 12.0f;
+    p.collisionQueryRange = p.radius * kNeighbourRadii;
     p.pathOptimizationRange = p.radius * 30.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (!mOutranks) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    // The corridor drifts from the shortest way only slowly (avoidance, other agents), so a
+    // look ahead for a shortcut every few frames keeps it short; agents take turns.
+    if ((NavSystem::Get().Steps() + static_cast<uint64_t>(std::max(mIndex, 0))) % kShortcutEvery ==
+        0)
+        p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+    if (!mOutranks) {
+        p.updateFlags |= DT_CROWD_SEPARATION;
+        // Sampling velocities only pays for an agent on its way; an idle one (roaming puppies
+        // spend much of their time so) is still pushed aside by separation and collisions.
+        if (mHasPath && !mArrived && !IsStopped) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    }
     p.obstacleAvoidanceType = 0;
     p.separationWeight = 2.0f;
     p.queryFilterType = static_cast<unsigned char>(NavSystem::Get().CrowdFilterSlot(AreaMask));

@@ -17,6 +17,8 @@ namespace engine {
 class NavMeshAgent : public Component {
     ENGINE_COMPONENT(NavMeshAgent, Component)
 public:
+    // How far, in radii, an agent looks for neighbours and walls to steer round.
+    static constexpr float kNeighbourRadii = 8.0f;
     float Radius = 0.5f;
     float Height = 2.0f;
     float BaseOffset = 0.0f;

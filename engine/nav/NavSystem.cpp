@@ -323,7 +323,7 @@ void NavSystem::RankAgents() {
         if (!mRankScratch[i].onMesh) continue;
         NavMeshAgent* a = mAgents[i];
         const Vec3 pa = mRankScratch[i].position;
-        const float range = std::max(a->Radius, 0.01f) * 12.0f;
+        const float range = std::max(a->Radius, 0.01f) * NavMeshAgent::kNeighbourRadii;
         bool outranks = false;
         for (size_t j = 0; j < mAgents.size(); ++j) {
             if (j == i || !mRankScratch[j].onMesh) continue;
@@ -349,6 +349,7 @@ void NavSystem::Step() {
     RankAgents();
     for (NavMeshAgent* a : mStepAgents) a->BeforeStep();
     if (dt > 0) mCrowd->update(dt, nullptr);
+    ++mSteps;
     for (NavMeshAgent* a : mStepAgents) a->AfterStep(dt);
 }
 

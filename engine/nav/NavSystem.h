@@ -44,6 +44,8 @@ public:
     // Carving shapes; null without a mesh.
     nav::NavCuts* Cuts() { return mCache ? mCuts.get() : nullptr; }
     uint64_t Generation() const { return mGeneration; }
+    // Frames the crowd has stepped.
+    uint64_t Steps() const { return mSteps; }
     const NavMeshBuildSettings& Settings() const { return mSettings; }
     Bounds MeshBounds() const { return mBounds; }
 
@@ -93,6 +95,7 @@ private:
     Bounds mBounds;
     const NavMeshSurface* mOwner = nullptr;
     uint64_t mGeneration = 0;
+    uint64_t mSteps = 0;
     std::vector<NavMeshSurface*> mPending;
     std::vector<NavMeshAgent*> mAgents;
     std::vector<NavMeshAgent*> mStepAgents;
