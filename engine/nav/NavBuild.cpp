@@ -326,8 +326,7 @@ std::optional<BakedMesh> Bake(const BuildInput& input, const NavMeshBuildSetting
                 if (dtStatusFailed(dtBuildTileCacheLayer(&Codec(), &header, layer.heights,
                                                          layer.areas, layer.cons, &data, &size)))
                     return std::nullopt;
-                baked.layers.emplace_back(data, data + size);
-                dtFree(data);
+                TakeDetourData(data, size, baked.layers.emplace_back());
             }
         }
     }

@@ -2,11 +2,13 @@
 // Turning world triangles into tile-cache layers with Recast, and keeping the result in a
 // cache file. Internal to engine/nav.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourTileCache.h>
 
@@ -46,6 +48,25 @@ bool WriteCache(const std::string& file, uint64_t hash, const BakedMesh& baked);
 // The no-op codec and the polygon flags of our layers, shared by bake and load.
 dtTileCacheCompressor& Codec();
 dtTileCacheMeshProcess& MeshProcess();
+// Hands Detour its own copy of the bytes: add(copy, size) returns Detour's status and owns the
+// copy when it succeeds; a failed add frees it. Tile cache layers and mesh tiles both go in so.
+template <typename Add>
+bool AddCopy(const unsigned char* bytes, size_t size, Add&& add) {
+    auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (!copy) return false;
+    std::memcpy(copy, bytes, size);
+    if (dtStatusFailed(add(copy, static_cast<int>(size)))) {
+        dtFree(copy);
+        return false;
+    }
+    return true;
+}
+// Bytes Detour allocated (a built layer or tile) moved into out, and freed.
+inline void TakeDetourData(unsigned char* data, int size, std::vector<uint8_t>& out) {
+    out.assign(data, data + size);
+    dtFree(data);
+}
+
 // Tiles built into the mesh so far (CountTileBuild adds one).
 uint64_t TileBuilds();
 void CountTileBuild();

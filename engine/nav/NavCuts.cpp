@@ -34,14 +34,9 @@ bool Replace(dtNavMesh& mesh, const dtTileCacheLayerHeader& h, const unsigned ch
              int size) {
     mesh.removeTile(mesh.getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
     if (!data || size <= 0) return true;
-    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
-    if (!copy) return false;
-    std::memcpy(copy, data, static_cast<size_t>(size));
-    if (dtStatusFailed(mesh.addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(copy);
-        return false;
-    }
-    return true;
+    return AddCopy(data, static_cast<size_t>(size), [&](unsigned char* copy, int n) {
+        return mesh.addTile(copy, n, DT_TILE_FREE_DATA, 0, nullptr);
+    });
 }
 
 }  // namespace
@@ -101,14 +96,18 @@ NavCuts::Cut NavCuts::Box(const Vec3& center, const Vec3& halfExtents, float yaw
     c.box = true;
     dtVcopy(c.pos, &center.x);
     dtVcopy(c.half, &halfExtents.x);
-    // The same turn terms and bounds as Detour's own box obstacles.
+    // The same turn terms as Detour's own box obstacles.
     const float cosHalf = std::cos(0.5f * yaw);
     const float sinHalf = std::sin(-0.5f * yaw);
     c.rotAux[0] = cosHalf * sinHalf;
     c.rotAux[1] = cosHalf * cosHalf - 0.5f;
-    const float reach = 1.41f * std::max(halfExtents.x, halfExtents.z);
-    dtVset(bmin, center.x - reach, center.y - halfExtents.y, center.z - reach);
-    dtVset(bmax, center.x + reach, center.y + halfExtents.y, center.z + reach);
+    // The turned box's own bounds (Detour's square of the longer side would reach far past
+    // a long wall's ends and touch every tile round it).
+    const float cy = std::abs(std::cos(yaw)), sy = std::abs(std::sin(yaw));
+    const float reachX = cy * halfExtents.x + sy * halfExtents.z + 1e-3f;
+    const float reachZ = sy * halfExtents.x + cy * halfExtents.z + 1e-3f;
+    dtVset(bmin, center.x - reachX, center.y - halfExtents.y, center.z - reachZ);
+    dtVset(bmax, center.x + reachX, center.y + halfExtents.y, center.z + reachZ);
     return c;
 }
 
@@ -363,8 +362,7 @@ bool NavCuts::BuildData(const dtTileCacheParams& p, const dtCompressedTile& tile
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) return false;
-    out.assign(data, data + size);
-    dtFree(data);
+    TakeDetourData(data, size, out);
     return true;
 }
 

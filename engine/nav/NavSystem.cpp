@@ -117,14 +117,10 @@ bool NavSystem::Load(const nav::BakedMesh& baked) {
     Bounds bounds;
     bool first = true;
     for (const auto& layer : baked.layers) {
-        auto* data = static_cast<unsigned char*>(dtAlloc(layer.size(), DT_ALLOC_PERM));
-        if (!data) return false;
-        std::memcpy(data, layer.data(), layer.size());
-        if (dtStatusFailed(cache->addTile(data, static_cast<int>(layer.size()),
-                                          DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-            dtFree(data);
+        if (!nav::AddCopy(layer.data(), layer.size(), [&](unsigned char* data, int size) {
+                return cache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr);
+            }))
             return false;
-        }
         dtTileCacheLayerHeader header;
         std::memcpy(&header, layer.data(), sizeof header);
         const Bounds b = Bounds::FromMinMax(Vec3(header.bmin[0], header.bmin[1], header.bmin[2]),

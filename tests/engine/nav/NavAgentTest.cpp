@@ -94,6 +94,26 @@ TEST_F(NavTest, AgentsAvoidEachOtherByPriority) {
     }
 }
 
+// An idle agent (no destination) still counts for the others: a walker steers round it.
+TEST_F(NavTest, WalkerPassesAnIdleAgentWithoutTouching) {
+    Ground();
+    Surface();
+    NavMeshAgent* idle = Agent(Vec3(0, 0, 0));
+    NavMeshAgent* walker = Agent(Vec3(-4, 0, 0.05f));
+    mWorld->Tick(1.0f / 30);
+    ASSERT_TRUE(walker->SetDestination(Vec3(4, 0, 0.05f)));
+    float closest = 100;
+    for (int i = 0; i < 150; ++i) {
+        mWorld->Tick(1.0f / 30);
+        closest = std::min(
+            closest, Flat(idle->GetTransform().Position(), walker->GetTransform().Position()));
+    }
+    EXPECT_GT(closest, 0.4f);
+    EXPECT_LT(Flat(walker->GetTransform().Position(), Vec3(4, 0, 0.05f)), 0.2f);
+    EXPECT_FALSE(idle->HasPath());
+    EXPECT_LT(Flat(idle->GetTransform().Position(), Vec3(0)), 1.0f);
+}
+
 TEST_F(NavTest, UnreachableDestinationsGiveUpQuietly) {
     Ground();
     Source("Island", Vec3(30, 0, 0), Vec3(4, 0, 4), Shape::Quad);

@@ -356,3 +356,59 @@ TEST_F(NavTest, MovingObstacleRecutsPastThreshold) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+
+// A long wall over small tiles touches many of them; each must be cut, not just the first few.
+TEST_F(NavTest, LongWallOverSmallTilesIsCutAllAlong) {
+    Ground();
+    Surface()->TileSize = 16;
+    mWorld->Tick(1.0f / 30);
+    GameObject* g = GameObject::Create("Fence");
+    auto* o = g->AddComponent<NavMeshObstacle>();
+    o->Size = Vec3(14, 2, 0.4f);
+    o->Carving = true;
+    mWorld->Tick(1.0f / 30);
+    NavMeshHit hit;
+    for (const float x : {-6.5f, -3.3f, 0.0f, 3.3f, 6.5f}) {
+        EXPECT_TRUE(NavMesh::Raycast(Vec3(x, 0, -2), Vec3(x, 0, 2), hit, NavMesh::AllAreas))
+            << "at x " << x;
+        EXPECT_FALSE(NavMesh::Raycast(Vec3(x, 0, 1), Vec3(x, 0, 3), hit, NavMesh::AllAreas))
+            << "beside, at x " << x;
+    }
+}
+
+// Queries cut for obstacles that code moved or switched since the last frame, before they
+// look, also when the obstacle moved while its carving was off.
+TEST_F(NavTest, QueriesSeeObstaclesMovedOrSwitchedByCode) {
+    Ground();
+    Surface();
+    mWorld->Tick(1.0f / 30);
+    GameObject* g = GameObject::Create("Pup");
+    g->GetTransform().SetPosition(Vec3(-4, 0, -4));
+    auto* o = g->AddComponent<NavMeshObstacle>();
+    o->ObstacleShape = NavMeshObstacle::Shape::Capsule;
+    o->Radius = 0.3f;
+    o->Carving = true;
+    o->CarveOnlyStationary = false;
+    mWorld->Tick(1.0f / 30);
+    NavMeshHit hit;
+    auto cut = [&](const Vec3& p) {
+        return !NavMesh::SamplePosition(p, hit, 2.0f, NavMesh::AllAreas) ||
+               glm::length(Vec2(hit.position.x - p.x, hit.position.z - p.z)) > 0.05f;
+    };
+    const Vec3 a(-4, 0, -4), b(3, 0, 2), c(-2, 0, 5);
+    ASSERT_TRUE(cut(a));
+    g->GetTransform().SetPosition(b);
+    EXPECT_TRUE(cut(b));
+    EXPECT_FALSE(cut(a));
+    o->Carving = false;
+    EXPECT_FALSE(cut(b));
+    g->GetTransform().SetPosition(c);
+    EXPECT_FALSE(cut(c));
+    o->Carving = true;
+    EXPECT_TRUE(cut(c));
+    EXPECT_FALSE(cut(b));
+}
+
+}  // namespace engine::test
