@@ -33,14 +33,9 @@ public:
         const btTransform& ta = a->getWorldTransform();
         const btTransform& tb = b->getWorldTransform();
         btGjkEpaSolver2::sResults r;
-        // The distance between the shapes' cores; their margins are the rest of them. The
-        // search starts from last step's closest direction (in a's frame), as the shapes
-        // hardly move between steps.
-        const btVector3 guess =
-            mHaveGuess ? mGuess : (tb.getOrigin() - ta.getOrigin()) * ta.getBasis();
-        const bool apart = btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r);
-        mHaveGuess = apart && r.distance > SIMD_EPSILON;
-        if (mHaveGuess) mGuess = (r.witnesses[0] - r.witnesses[1]) * ta.getBasis();
+        // The distance between the shapes' cores; their margins are the rest of them.
+        const bool apart =
+            btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r);
         const btScalar margins = sa->getMargin() + sb->getMargin();
         if (apart) {
             const btScalar gap = r.distance - margins;
@@ -68,8 +63,6 @@ public:
 private:
     btPersistentManifold* mManifold = nullptr;
     float mTouchDistance;
-    btVector3 mGuess{0, 0, 0};
-    bool mHaveGuess = false;
 };
 
 }  // namespace
