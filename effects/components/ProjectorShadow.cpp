@@ -100,8 +100,13 @@ void ProjectorShadow::FillCommandBuffer() {
         if (!unit) continue;
         const auto* collider = unit->GetComponentInChildren<engine::Collider>();
         if (!collider || !engine::TestPlanesAABB(planes, collider->Bounds())) continue;
-        for (auto* r : unit->GetComponentsInChildren<engine::Renderer>())
+        for (auto* r : unit->GetComponentsInChildren<engine::Renderer>()) {
+            // A unit may carry a coarse outline on the caster layers for the shadow alone:
+            // then its full mesh stays out of the small texture.
+            if (mLayerCaster && !(mLayerCaster & (1u << (r->GetGameObject().Layer() & 31))))
+                continue;
             mCommandBuf->DrawRenderer(r, mReplaceMat);
+        }
     }
 }
 

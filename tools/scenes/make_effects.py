@@ -553,7 +553,8 @@ def scene_day_night():
 # so the 200 units of a crowd draw as two instanced batches.
 
 RESOURCES = os.path.join(ROOT, "assets", "resources")
-CROWD_LAYER = 9  # the units' layer: shadow casters, and what the projector does not land on
+CROWD_LAYER = 9  # the units' layer: what the projector does not land on
+CASTER_LAYER = 10  # the units' coarse outlines: the shadow camera's casters, hidden from the view
 
 
 def _linear(hex_colour):
@@ -565,7 +566,7 @@ def _linear(hex_colour):
     return out
 
 
-def _blob(centre, radii, colour, rings=8, sides=12):
+def _blob(centre, radii, colour, rings=7, sides=11):
     """An ellipsoid: positions, normals, colours and triangles (indices from 0)."""
     cx, cy, cz = centre
     rx, ry, rz = radii
@@ -585,7 +586,11 @@ def _blob(centre, radii, colour, rings=8, sides=12):
         for j in range(sides):
             a = i * (sides + 1) + j
             b = a + sides + 1
-            tri += [a, a + 1, b, a + 1, b + 1, b]
+            # At the poles one of the two triangles has no area: left out, it costs nothing.
+            if i > 0:
+                tri += [a, a + 1, b]
+            if i < rings - 1:
+                tri += [a + 1, b + 1, b]
     return pos, nrm, col, tri
 
 
@@ -650,24 +655,41 @@ CHEEKS = "#ff9fa8"
 
 
 def crowd_character(dress, hair, female):
-    """A round little person about 2.4 tall, facing +z."""
+    """A round little person about 2.4 tall, facing +z. Seen from the demo's camera a unit
+    is 40 to 200 pixels tall: eleven sides keep the outlines round, the small parts need fewer."""
     parts = [
         _blob((0, 0.72, 0), (0.46, 0.55, 0.42), dress),             # body
         _blob((0, 1.62, 0), (0.42, 0.4, 0.4), SKIN),                # head
-        _blob((-0.2, 0.12, 0.05), (0.17, 0.12, 0.24), "#a0643e", 5, 8),  # feet
-        _blob((0.2, 0.12, 0.05), (0.17, 0.12, 0.24), "#a0643e", 5, 8),
-        _blob((-0.14, 1.66, 0.36), (0.055, 0.075, 0.04), EYES, 4, 6),   # eyes
-        _blob((0.14, 1.66, 0.36), (0.055, 0.075, 0.04), EYES, 4, 6),
-        _blob((-0.25, 1.52, 0.3), (0.07, 0.045, 0.03), CHEEKS, 4, 6),   # cheeks
-        _blob((0.25, 1.52, 0.3), (0.07, 0.045, 0.03), CHEEKS, 4, 6),
+        _blob((-0.2, 0.12, 0.05), (0.17, 0.12, 0.24), "#a0643e", 4, 8),  # feet
+        _blob((0.2, 0.12, 0.05), (0.17, 0.12, 0.24), "#a0643e", 4, 8),
+        _blob((-0.14, 1.66, 0.36), (0.055, 0.075, 0.04), EYES, 3, 6),   # eyes
+        _blob((0.14, 1.66, 0.36), (0.055, 0.075, 0.04), EYES, 3, 6),
+        _blob((-0.25, 1.52, 0.3), (0.07, 0.045, 0.03), CHEEKS, 3, 6),   # cheeks
+        _blob((0.25, 1.52, 0.3), (0.07, 0.045, 0.03), CHEEKS, 3, 6),
     ]
     if female:
         parts += [_blob((0, 1.8, -0.04), (0.45, 0.3, 0.44), hair),       # hair cap
-                  _blob((-0.42, 1.62, -0.05), (0.15, 0.18, 0.15), hair, 5, 8),  # buns
-                  _blob((0.42, 1.62, -0.05), (0.15, 0.18, 0.15), hair, 5, 8)]
+                  _blob((-0.42, 1.62, -0.05), (0.15, 0.18, 0.15), hair, 4, 8),  # buns
+                  _blob((0.42, 1.62, -0.05), (0.15, 0.18, 0.15), hair, 4, 8)]
     else:
         parts += [_blob((0, 1.86, 0), (0.44, 0.24, 0.43), hair),        # cap
-                  _blob((0, 1.8, 0.34), (0.3, 0.05, 0.2), hair, 4, 8)]  # its bill
+                  _blob((0, 1.8, 0.34), (0.3, 0.05, 0.2), hair, 3, 8)]  # its bill
+    return parts
+
+
+def crowd_caster(female):
+    """The same person's outline in a few blobs, for the shadow texture only: there a unit
+    is some 40 texels tall, and its full mesh would cost the shadow pass as much as the view."""
+    shade = "#ffffff"
+    parts = [
+        _blob((0, 0.66, 0.02), (0.46, 0.62, 0.42), shade, 4, 8),    # body and feet
+        _blob((0, 1.68, -0.02), (0.45, 0.46, 0.44), shade, 4, 8),   # head with hair or cap
+    ]
+    if female:
+        parts += [_blob((-0.42, 1.62, -0.05), (0.15, 0.18, 0.15), shade, 3, 6),  # buns
+                  _blob((0.42, 1.62, -0.05), (0.15, 0.18, 0.15), shade, 3, 6)]
+    else:
+        parts += [_blob((0, 1.8, 0.34), (0.3, 0.05, 0.2), shade, 3, 6)]  # the cap's bill
     return parts
 
 
@@ -677,12 +699,18 @@ def crowd_art():
               crowd_character("#ff8fa3", "#b5653a", True))
     write_glb(os.path.join(models, "Male.glb"), "Male",
               crowd_character("#6fc3f0", "#ffc857", False))
+    for name, female in (("Female", True), ("Male", False)):
+        write_glb(os.path.join(models, name + "Caster.glb"), name + "Caster",
+                  crowd_caster(female))
     # The unit templates the unit manager clones: the model, on the units' layer, with a
-    # collider whose bounds the shadow's command buffer tests.
+    # collider whose bounds the shadow's command buffer tests, and below it the coarse
+    # outline that only the shadow camera draws.
     for name in ("Female", "Male"):
         root = obj(name, layer=CROWD_LAYER, comps=[
             comp("ModelInstance", Model="Entities/Crowd/" + name),
-            comp("CapsuleCollider", Center=[0, 1.2, 0], Radius=0.5, Height=2.4)])
+            comp("CapsuleCollider", Center=[0, 1.2, 0], Radius=0.5, Height=2.4)],
+            children=[obj("Shadow Caster", layer=CASTER_LAYER, comps=[
+                comp("ModelInstance", Model="Entities/Crowd/" + name + "Caster")])])
         write(os.path.join(RESOURCES, name + ".json"), {"objects": [root]})
     # The projector's material: reads "_ShadowTex", a soft cocoa shade.
     write(os.path.join(RESOURCES, "Effects", "Crowd", "CrowdShadowMat.mat.json"),
@@ -709,18 +737,20 @@ def scene_crowd():
              MoveAbleBottomLeftWhenZoomToMaxY="Crowd Root/Region High BL",
              MoveAbleTopRightWhenZoomToMaxY="Crowd Root/Region High TR",
              MoveAbleBufferDistance=8, ZoomMinY=9, ZoomMaxY=32)])
+    cam["components"][0]["settings"]["CullingMask"] = 0xFFFFFFFF & ~(1 << CASTER_LAYER)
     cam["children"] = [
         shape("Title Plate", "Quad", CREAM, (0, 1.42, 5.02), (3.9, 0.34, 1), shader="Unlit/Color"),
         label("Title", "Drag, wheel to zoom, Space switches the shadow  拖动、滚轮缩放、空格换影子",
               (0, 1.48, 5), 0.022),
         label("Mode", "", (0, 1.36, 5), 0.02, color="#b06a3d"),
     ]
+    units = (1 << CROWD_LAYER) | (1 << CASTER_LAYER)
     shadow = obj("Shadow Projector", rot=sun_rot, comps=[
         comp("Projector", Orthographic=True, OrthographicSize=30, AspectRatio=1,
-             NearClipPlane=0.1, FarClipPlane=100, IgnoreLayers=1 << CROWD_LAYER,
+             NearClipPlane=0.1, FarClipPlane=100, IgnoreLayers=units,
              Material="Effects/Crowd/CrowdShadowMat"),
         comp("ProjectorShadow", mProjectorSize=30, mRenderTexSize=1024,
-             mLayerCaster=1 << CROWD_LAYER, mLayerIgnoreReceiver=1 << CROWD_LAYER,
+             mLayerCaster=1 << CASTER_LAYER, mLayerIgnoreReceiver=units,
              mFollowObj="Crowd Root/Anchor")])
     root = obj("Crowd Root", children=[
         cam, sun(sun_rot),

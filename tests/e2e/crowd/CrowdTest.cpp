@@ -62,6 +62,11 @@ TEST(CrowdDemo, TwoHundredUnitsWanderUnderOneSharedShadow) {
     const size_t listed = shadow->CommandBuf()->DrawCount();
     EXPECT_GT(listed, 0u);
     EXPECT_LT(listed, units.size());  // the box covers part of the meadow
+    // Only the units' coarse outlines go into the shadow, and the view never shows them.
+    for (const auto& d : shadow->CommandBuf()->Draws())
+        EXPECT_TRUE(shadow->mLayerCaster & (1u << d.renderer->GetGameObject().Layer()));
+    ASSERT_NE(Camera::Main(), nullptr);
+    EXPECT_EQ(Camera::Main()->CullingMask & shadow->mLayerCaster, 0u);
 
     // Dragging pans the view, and the shadow follows the rig's anchor.
     GameObject* anchor = host.Find("Crowd Root/Anchor");

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kUnitLayer = 9;
 constexpr uint32_t kUnitMask = 1u << kUnitLayer;
+// The units' coarse outlines, drawn only into the shadow.
+constexpr uint32_t kOutlineMask = 1u << 10;
 
 // A projector looking straight down at the origin from 50 up, the crowd's unit manager with
 // its 200 clones, and the main camera above.
@@ -46,9 +48,9 @@ protected:
     }
     void TearDown() override { Input::Reset(); }
 
-    ProjectorShadow* AddShadow(bool commandBuffer = false) {
+    ProjectorShadow* AddShadow(bool commandBuffer = false, uint32_t casters = kUnitMask) {
         auto* s = projector->AddComponent<ProjectorShadow>();
-        s->mLayerCaster = kUnitMask;
+        s->mLayerCaster = casters;
         s->mLayerIgnoreReceiver = kUnitMask;
         s->mUseCommandBuf = commandBuffer;
         s->mRenderTexSize = 256;
@@ -68,8 +70,12 @@ protected:
         Input::QueueKey(Input::Key::Space, false);
         w.Tick(1.0f / 60);
     }
-    static size_t RenderersOf(GameObject* unit) {
-        return unit->GetComponentsInChildren<Renderer>().size();
+    // Renderers of a unit on the given layers (every one for none).
+    static size_t RenderersOf(GameObject* unit, uint32_t layers) {
+        size_t n = 0;
+        for (auto* r : unit->GetComponentsInChildren<Renderer>())
+            n += !layers || (layers & (1u << r->GetGameObject().Layer()));
+        return n;
     }
     // Shadow coverage at a ground point, read from the shadow texture.
     float CoverageAt(ProjectorShadow& s, Vec3 world) {
@@ -162,7 +168,29 @@ TEST_F(ShadowRig, SpaceSwitchesModesAndTwoPressesLeaveNoBuffer) {
     EXPECT_EQ(cam->CommandBufferCount(), 1u);
 }
 
-TEST_F(ShadowRig, CommandBufferListsUnitsInViewThatHaveColliders) {
+TEST_F(ShadowRig, UnitsCarryACoarseOutlineOnTheirOwnLayer) {
+    UnitManager* units = AddUnits();
+    ASSERT_GE(units->UnitList().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        GameObject* unit = units->UnitList()[i];
+        size_t full = 0, outline = 0;
+        for (auto* r : unit->GetComponentsInChildren<Renderer>()) {
+            const Mesh* mesh = r->DrawMesh();
+            ASSERT_NE(mesh, nullptr);
+            const uint32_t layer = 1u << r->GetGameObject().Layer();
+            if (layer == kUnitMask) full += mesh->triangles.size() / 3;
+            if (layer == kOutlineMask) outline += mesh->triangles.size() / 3;
+        }
+        EXPECT_GT(outline, 0u) << unit->Name();
+        // A few blobs: the shadow texture shows no more.
+        EXPECT_LT(outline * 4, full) << unit->Name();
+    }
+}
+
+class ShadowCasterLayers : public ShadowRig, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ShadowCasterLayers, CommandBufferListsUnitsInViewThatHaveColliders) {
+    const uint32_t casters = GetParam();
     UnitManager* units = AddUnits();
     const auto& list = units->UnitList();
     ASSERT_GE(list.size(), 4u);
@@ -178,7 +206,7 @@ TEST_F(ShadowRig, CommandBufferListsUnitsInViewThatHaveColliders) {
     edge->GetTransform().SetPosition(Vec3(-23.3f, 0, 0));
     Object::Destroy(list[4].Get());
 
-    auto* s = AddShadow(true);
+    auto* s = AddShadow(true, casters);
     w.Tick(1.0f / 60);
     w.Tick(1.0f / 60);
     ASSERT_TRUE(s->CommandBuf());
@@ -188,23 +216,28 @@ TEST_F(ShadowRig, CommandBufferListsUnitsInViewThatHaveColliders) {
         while (t->Parent()) t = t->Parent();
         drawn.insert(&t->GetGameObject());
         EXPECT_EQ(d.material, s->ReplaceMaterial());
+        if (casters) EXPECT_TRUE(casters & (1u << d.renderer->GetGameObject().Layer()));
     }
     EXPECT_EQ(drawn, (std::set<GameObject*>{inside, edge}));
-    EXPECT_EQ(s->CommandBuf()->DrawCount(), RenderersOf(inside) + RenderersOf(edge));
+    ASSERT_GT(RenderersOf(edge, casters), 0u);
+    EXPECT_EQ(s->CommandBuf()->DrawCount(),
+              RenderersOf(inside, casters) + RenderersOf(edge, casters));
     // The list follows the units each frame.
     inside->GetTransform().SetPosition(Vec3(300, 0, 0));
     w.Tick(1.0f / 60);
-    EXPECT_EQ(s->CommandBuf()->DrawCount(), RenderersOf(edge));
+    EXPECT_EQ(s->CommandBuf()->DrawCount(), RenderersOf(edge, casters));
 }
 
-TEST_F(ShadowRig, BothModesCastTheUnitsIntoTheTexture) {
+TEST_P(ShadowCasterLayers, BothModesCastTheUnitsIntoTheTexture) {
     if (Display::IsNull()) GTEST_SKIP() << "no OpenGL on this machine";
+    // No caster layer draws nothing by layer: only the command buffer has casters then.
+    if (!GetParam()) GTEST_SKIP() << "replacement mode needs caster layers";
     UnitManager* units = AddUnits();
     const auto& list = units->UnitList();
     // Left, right, near and far of the middle: a mirrored or turned texture shows here.
     const Vec3 spots[] = {{-12, 0, 0}, {12, 0, 6}, {0, 0, -15}};
     for (size_t i = 0; i < 3; ++i) list[i]->GetTransform().SetPosition(spots[i]);
-    auto* s = AddShadow();
+    auto* s = AddShadow(false, GetParam());
     w.Tick(1.0f / 60);
     w.Tick(1.0f / 60);
     for (const Vec3& p : spots) EXPECT_GT(CoverageAt(*s, p + Vec3(0, 1, 0)), 0.9f) << p.x;
@@ -213,6 +246,10 @@ TEST_F(ShadowRig, BothModesCastTheUnitsIntoTheTexture) {
     for (const Vec3& p : spots) EXPECT_GT(CoverageAt(*s, p + Vec3(0, 1, 0)), 0.9f) << p.x;
     EXPECT_LT(CoverageAt(*s, Vec3(6, 0, -6)), 0.1f);
 }
+
+// The units' full meshes, their outlines, or with no caster layers every renderer.
+INSTANTIATE_TEST_SUITE_P(Layers, ShadowCasterLayers,
+                         ::testing::Values(kUnitMask, kOutlineMask, 0u));
 
 TEST_F(ShadowRig, FollowsItsTargetFromFiftyBehind) {
     auto* target = GameObject::Create("Target");
