@@ -216,7 +216,9 @@ TEST_P(ShadowCasterLayers, CommandBufferListsUnitsInViewThatHaveColliders) {
         while (t->Parent()) t = t->Parent();
         drawn.insert(&t->GetGameObject());
         EXPECT_EQ(d.material, s->ReplaceMaterial());
-        if (casters) EXPECT_TRUE(casters & (1u << d.renderer->GetGameObject().Layer()));
+        if (casters) {
+            EXPECT_TRUE(casters & (1u << d.renderer->GetGameObject().Layer()));
+        }
     }
     EXPECT_EQ(drawn, (std::set<GameObject*>{inside, edge}));
     ASSERT_GT(RenderersOf(edge, casters), 0u);
@@ -228,10 +230,11 @@ TEST_P(ShadowCasterLayers, CommandBufferListsUnitsInViewThatHaveColliders) {
     EXPECT_EQ(s->CommandBuf()->DrawCount(), RenderersOf(edge, casters));
 }
 
-TEST_P(ShadowCasterLayers, BothModesCastTheUnitsIntoTheTexture) {
+// Drawing by layer needs caster layers, so only the two masks that name some.
+class BothShadowModes : public ShadowCasterLayers {};
+
+TEST_P(BothShadowModes, CastTheUnitsIntoTheTexture) {
     if (Display::IsNull()) GTEST_SKIP() << "no OpenGL on this machine";
-    // No caster layer draws nothing by layer: only the command buffer has casters then.
-    if (!GetParam()) GTEST_SKIP() << "replacement mode needs caster layers";
     UnitManager* units = AddUnits();
     const auto& list = units->UnitList();
     // Left, right, near and far of the middle: a mirrored or turned texture shows here.
@@ -250,6 +253,7 @@ TEST_P(ShadowCasterLayers, BothModesCastTheUnitsIntoTheTexture) {
 // The units' full meshes, their outlines, or with no caster layers every renderer.
 INSTANTIATE_TEST_SUITE_P(Layers, ShadowCasterLayers,
                          ::testing::Values(kUnitMask, kOutlineMask, 0u));
+INSTANTIATE_TEST_SUITE_P(Layers, BothShadowModes, ::testing::Values(kUnitMask, kOutlineMask));
 
 TEST_F(ShadowRig, FollowsItsTargetFromFiftyBehind) {
     auto* target = GameObject::Create("Target");
