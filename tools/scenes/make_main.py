@@ -171,8 +171,8 @@ def curtain(name):
 
 def near_view_goback():
     return template(obj("NearViewGoBack", layer="UI", children=[
-        button("Goback", "Btn_Goback", (96, 96), 30, (64, -210, 0)),
-        button("Forward", "Btn_Photo", (96, 96), 30, (64, -320, 0))]))
+        button("Goback", "Btn_Goback", (96, 96), 30, (64, -64, 0)),
+        button("Forward", "Btn_Photo", (96, 96), 30, (64, -168, 0))]))
 
 
 def game_icon():
@@ -450,10 +450,12 @@ def ui_root():
         "Center": [obj("MainTouch", layer="UI", comps=[
             comp("UIWidget", Width=4000, Height=4000, Depth=-10),
             comp("BoxCollider", Size=[4000, 4000, 0]), comp("MainTouch")])],
-        "Right": [button("BtnDress", "Btn_Dress", (96, 96), 30, (-64, -100, 0), drag=True),
-                  button("GetDiamond", "Btn_GetDiamond", (96, 96), 30, (-64, -120, 0), drag=True,
+        # the close-up's back and photo buttons come in below the dress button, all three
+        # above the mini-game bar
+        "Right": [button("BtnDress", "Btn_Dress", (96, 96), 30, (-64, 40, 0), drag=True),
+                  button("GetDiamond", "Btn_GetDiamond", (96, 96), 30, (-64, 20, 0), drag=True,
                          active=False),
-                  button("AppInvite", "Btn_Invite", (96, 96), 30, (-64, -70, 0), drag=True,
+                  button("AppInvite", "Btn_Invite", (96, 96), 30, (-64, 70, 0), drag=True,
                          active=False)],
         "BottomLeft": [button("BtnFeed", "Btn_Feed", (96, 96), 30, (170, 64, 0), drag=True,
                               active=False)],

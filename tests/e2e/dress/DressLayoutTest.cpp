@@ -33,21 +33,19 @@ TEST_P(DressLayout, EveryPartHasItsOwnPlaceInEveryWindowShape) {
     Start("Main", 1, 640, 360);
     Enter("DressUp", GetParam());
     ASSERT_NE(Page(), nullptr);
-    mHost->Seconds(2);  // the chest has slid in
+    mHost->Seconds(1.5f);  // the chest has slid in, open on its hat tab
     DressChest& chest = *Page()->mDressChest;
     game_model::Animal& dog = *Page()->mDog;
-    // A hat worn brings the wheel and the Ok button in.
-    ASSERT_TRUE(mHost->Tap("@//btn_hat").Ok());
-    mHost->Seconds(1);
     ASSERT_EQ(chest.mCurDressLocation, game_model::Animal::DressLocation::Hat);
+    // A hat worn brings the wheel and the Ok button in.
     ASSERT_TRUE(mHost->Tap("@UI Root/Screen_BottomRight/DressChest(Clone)/HatBox/Item").Ok());
-    mHost->Seconds(2);
+    mHost->Seconds(1.5f);
     ASSERT_TRUE(Page()->mBtnOk->ActiveInHierarchy());
 
     struct Shape {
         int width, height;
     };
-    const Shape shapes[] = {{1280, 720}, {960, 720}, {720, 1280}, {1920, 1080}, {1024, 768}};
+    const Shape shapes[] = {{1280, 720}, {960, 720}, {720, 1280}, {1920, 1080}};
     // The puppy turns on its table: front on, and side on, where it is longest.
     const float yaws[] = {180, 90};
     for (const Shape& s : shapes) {

@@ -75,4 +75,40 @@ TEST_F(YardLayout, TheOpenedCornerMenuStaysClearOfTheViewButtons) {
                 << p.name << " " << p.rect << " under " << menu.name << " " << menu.rect;
 }
 
+// In the close-up the back and photo buttons come in at the right, above the mini-game bar,
+// which spans the bottom of the page (its icons scroll along it).
+TEST_F(YardLayout, TheCloseUpButtonsStandAboveTheMiniGameBar) {
+    Start("Main", 960, 720);
+    ASSERT_NE(RunToYard(), nullptr);
+    mHost->Seconds(1);
+    ASSERT_TRUE(mHost->Tap("@UI Root/Screen_BottomRight/GameIcon(Clone)").Ok());
+    ASSERT_TRUE(RunUntil(
+        [this] {
+            engine::GameObject* bar = mHost->Find("UI Root/Screen_BottomLeft/MainGameBox(Clone)");
+            return bar != nullptr && bar->ActiveInHierarchy();
+        },
+        15));
+    mHost->Seconds(2);  // the bar and the buttons have slid in
+    const char* shapes[] = {"960 720", "1280 720"};
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        ASSERT_TRUE(mHost->RunScriptText(std::string("window ") + shape).Ok());
+        mHost->Frames(2);
+        std::vector<Placed> parts = Showing({
+            "Screen_Right/NearViewGoBack(Clone)/Goback",
+            "Screen_Right/NearViewGoBack(Clone)/Forward",
+            "Screen_Right/BtnDress",
+            "Screen_TopRight/AchievementEnter/Achievement",
+            "Screen_TopRight/AchievementEnter/TakePhoto",
+        });
+        ASSERT_EQ(parts.size(), 5u);
+        layout_test::ExpectApart(parts);
+        const layout_test::ScreenRect bar = WidgetRect(
+            mHost->Find("UI Root/Screen_BottomLeft/MainGameBox(Clone)/Background/Board"));
+        ASSERT_FALSE(bar.Empty());
+        for (const Placed& p : parts)
+            EXPECT_FALSE(p.rect.Overlaps(bar)) << p.name << " " << p.rect << " on the bar " << bar;
+    }
+}
+
 }  // namespace
