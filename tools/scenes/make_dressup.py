@@ -99,7 +99,7 @@ def wheel():
                        [sprite(ATLAS, name, 52, 52, 33), box(52, 52)]))
     # The box moves a tiny local step to hide; its parent's scale makes that step a slide
     # off the right edge of the screen.
-    return ui("ColoredTapeRoot", (-165, 330, 0), scale=(2500, 2500, 1), children=[
+    return ui("ColoredTapeRoot", (-125, 330, 0), scale=(2500, 2500, 1), children=[
         ui("ColoredTapeBox", children=[
             ui("Art", scale=(1 / 2500.0, 1 / 2500.0, 1), children=[
                 ui("Rim", comps=[sprite(ATLAS, "wheel", 210, 210, 31)]),
@@ -115,20 +115,20 @@ def chest():
     tabs, lists = [], []
     for n, (loc, caption, _) in enumerate(TABS):
         y = 470 - n * 125
-        tabs.append(ui("Tab_" + loc, (-700, y, 0), children=[
+        tabs.append(ui("Tab_" + loc, (-614, y, 0), children=[
             ui("On", comps=[sprite(ATLAS, "tab_on", 120, 116, 20, Type="Sliced")]),
             ui("btn_" + loc, comps=[sprite(ATLAS, "tab", 120, 116, 21, Type="Sliced"),
                                     box(120, 116), comp("DragObject", CanDragMove=False)]),
             ui("Icon", (0, 12, 0), [sprite(ATLAS, "tabicon_" + loc, 60, 60, 22)]),
             ui("Caption", (0, -36, 0), [label(caption, 18, 23, BROWN)]),
         ]))
-        lists.append(ui(loc.capitalize() + "Box", (-420, 410, 0), comps=[
+        lists.append(ui(loc.capitalize() + "Box", (-334, 410, 0), comps=[
             comp("UIPanel", Depth=3, Clipping="SoftClip", BaseClipRegion=[-60, -180, 200, 580],
                  ClipSoftness=[4, 12]),
             comp("UIScrollView", Movement="Vertical", DragEffect="MomentumAndSpring")]))
     return template(ui("DressChest", comps=[comp("UIPanel", Depth=2)], children=[
-        ui("Background", (-480, 290, 0), [sprite(ATLAS, "chest", 300, 560, 10, Type="Sliced")]),
-        ui("Title", (-480, 540, 0), [label("装扮 Dress", 26, 12, "#e64a19", Effect="Outline",
+        ui("Background", (-394, 290, 0), [sprite(ATLAS, "chest", 300, 560, 10, Type="Sliced")]),
+        ui("Title", (-394, 540, 0), [label("装扮 Dress", 26, 12, "#e64a19", Effect="Outline",
                                             EffectColor="#ffffff")]),
     ] + tabs + lists + [wheel()]))
 
@@ -179,12 +179,12 @@ def room():
 
 def page_scene():
     art = obj("Art", children=[
-        main_camera((0.62, 0.8, -2.3), (14, 0, 0), "#ffe4e1", fov=45),
+        main_camera((0.93, 0.8, -2.4), (14, 0, 0), "#ffe4e1", fov=45),
         sun((45, -25, 0), 1.05),
         room(),
         obj("DogPos", (0, 0.12, 0), (0, 180, 0)),
     ])
-    ok = ui("Ok", (-420, 110, 0), [sprite(GAME_ATLAS, "btn_green", 220, 96, 40, Type="Sliced"),
+    ok = ui("Ok", (-337, 96, 0), [sprite(GAME_ATLAS, "btn_green", 220, 96, 40, Type="Sliced"),
                                    box(220, 96), comp("UIButton")],
             [ui("Label", comps=[label("Ok 好了", 36, 41, "#ffffff", Effect="Outline",
                                       EffectColor="#2e7d32")])])

@@ -151,10 +151,11 @@ def atlas():
 # ---------------------------------------------------------------- UI templates
 
 def stage_view_switch():
-    # the column of view buttons folds down under the toggle when it turns
-    column = [button("NearView", "Btn_NearView", (96, 96), 31, (0, 110, 0)),
-              button("Fly", "Btn_Fly", (96, 96), 31, (0, 215, 0)),
-              button("Editor", "Btn_Editor", (96, 96), 31, (0, 320, 0))]
+    # the column of view buttons folds down under the toggle when it turns; its top stays
+    # below the corner menu's opened column
+    column = [button("NearView", "Btn_NearView", (88, 88), 31, (0, 104, 0)),
+              button("Fly", "Btn_Fly", (88, 88), 31, (0, 202, 0)),
+              button("Editor", "Btn_Editor", (88, 88), 31, (0, 300, 0))]
     return template(obj("StageViewSwitch", layer="UI", children=[
         obj("Pos", (60, 54, 0), layer="UI", children=[
             button("Operate", "Btn_Operate", (90, 90), 32, children=column)])]))
@@ -170,8 +171,8 @@ def curtain(name):
 
 def near_view_goback():
     return template(obj("NearViewGoBack", layer="UI", children=[
-        button("Goback", "Btn_Goback", (96, 96), 30, (64, -210, 0)),
-        button("Forward", "Btn_Photo", (96, 96), 30, (64, -320, 0))]))
+        button("Goback", "Btn_Goback", (96, 96), 30, (64, -64, 0)),
+        button("Forward", "Btn_Photo", (96, 96), 30, (64, -168, 0))]))
 
 
 def game_icon():
@@ -449,10 +450,12 @@ def ui_root():
         "Center": [obj("MainTouch", layer="UI", comps=[
             comp("UIWidget", Width=4000, Height=4000, Depth=-10),
             comp("BoxCollider", Size=[4000, 4000, 0]), comp("MainTouch")])],
-        "Right": [button("BtnDress", "Btn_Dress", (96, 96), 30, (-64, -100, 0), drag=True),
-                  button("GetDiamond", "Btn_GetDiamond", (96, 96), 30, (-64, -120, 0), drag=True,
+        # the close-up's back and photo buttons come in below the dress button, all three
+        # above the mini-game bar
+        "Right": [button("BtnDress", "Btn_Dress", (96, 96), 30, (-64, 40, 0), drag=True),
+                  button("GetDiamond", "Btn_GetDiamond", (96, 96), 30, (-64, 20, 0), drag=True,
                          active=False),
-                  button("AppInvite", "Btn_Invite", (96, 96), 30, (-64, -70, 0), drag=True,
+                  button("AppInvite", "Btn_Invite", (96, 96), 30, (-64, 70, 0), drag=True,
                          active=False)],
         "BottomLeft": [button("BtnFeed", "Btn_Feed", (96, 96), 30, (170, 64, 0), drag=True,
                               active=False)],
@@ -460,12 +463,13 @@ def ui_root():
     for side in sides:
         anchors.append(obj("Screen_" + side, layer="UI",
                            comps=[comp("UIAnchor", Side=side)], children=content.get(side)))
-    # each arrow under an anchor of its side, so its offset is in UI units at any size
+    # each arrow under an anchor of its side, so its offset is in UI units at any size; they
+    # stand in from the edges, clear of the view buttons' column at the left
     arrows = obj("ArrowPanel", layer="UI", children=[
         obj("LeftSide", layer="UI", comps=[comp("UIAnchor", Side="Left", RunOnlyOnce=True)],
-            children=[button("ArrowLeft", "ArrowLeft", (88, 88), 25, (60, 20, 0), drag=True)]),
+            children=[button("ArrowLeft", "ArrowLeft", (88, 88), 25, (180, 20, 0), drag=True)]),
         obj("RightSide", layer="UI", comps=[comp("UIAnchor", Side="Right", RunOnlyOnce=True)],
-            children=[button("ArrowRight", "ArrowRight", (88, 88), 25, (-60, 20, 0),
+            children=[button("ArrowRight", "ArrowRight", (88, 88), 25, (-180, 20, 0),
                              drag=True)])])
     return obj("UI Root", layer="UI", comps=[
         comp("UIRoot", ScalingStyle="FixedSize", ManualHeight=720),
