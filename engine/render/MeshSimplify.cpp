@@ -131,7 +131,7 @@ std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept) {
         return lods;
     // Each stand-in as coarse as it can be while it strays from the full surface by at most
     // a pixel at these densities (screen pixels a mesh unit spans), finest first.
-    constexpr float kPixelsPerUnit[] = {280, 140, 60};
+    constexpr float kPixelsPerUnit[] = {280, 70};
     // Within a pixel of the full surface: below what an aliased edge wobbles by anyway.
     constexpr float kMaxErrorPixels = 1.0f;
     constexpr size_t kFewest = 3 * 4;  // groups smaller than this stay whole

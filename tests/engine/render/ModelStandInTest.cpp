@@ -77,8 +77,9 @@ TEST_P(ModelStandIns, AreCoarserSubsetsOfTheFullMesh) {
         }
         // Close up the full mesh; far away the coarsest stand-in.
         EXPECT_EQ(&full.ForPixelsPerUnit(1e6f), &full);
-        if (!full.Lods().empty())
+        if (!full.Lods().empty()) {
             EXPECT_EQ(&full.ForPixelsPerUnit(1e-3f), full.Lods().back().mesh.get());
+        }
     }
     EXPECT_TRUE(anyLods);
 }
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModelCase{"TestPuppy", ModelDataDir() + "/TestPuppy.glb", true},
                       ModelCase{"Puppy", Asset("Entities/Characters/Models/CH_02.glb"), true},
                       ModelCase{"Hut", Asset("Entities/Build/Models/Hut_01.glb"), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ModelCase>& c) { return std::string(c.param.name); });
 
 // A stand-in drawn in place of a walking puppy takes the same pose: posed on the CPU with
 // the palette its renderer gave it, every vertex lies on the posed full mesh.
