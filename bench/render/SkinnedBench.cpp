@@ -10,6 +10,7 @@
 #include "engine/anim/Anim.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;
@@ -93,6 +94,7 @@ void BM_SkinnedPuppiesFrame(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) w.Tick(0.016f);
         bench::FrameProbe probe;
         float t = 0;
+        const uint64_t listedBefore = RenderSystem::TrianglesListed();
         for (auto _ : state) {
             t += 0.016f;
             // Walking: the clips play, and each puppy moves along a little.
@@ -107,6 +109,10 @@ void BM_SkinnedPuppiesFrame(benchmark::State& state) {
         }
         state.counters["triangles_each"] =
             double(PuppyModel()->Meshes().front().mesh->triangles.size() / 3);
+        // Every camera's, stand-ins counted as drawn.
+        state.counters["triangles_listed"] =
+            benchmark::Counter(double(RenderSystem::TrianglesListed() - listedBefore),
+                               benchmark::Counter::kAvgIterations);
         UICamera::Reset();
     }
     Display::Close();

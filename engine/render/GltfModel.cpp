@@ -16,6 +16,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshSimplify.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -67,6 +68,14 @@ Quat Mirror(const Quat& q) {
 Mat4 Mirror(const Mat4& m) {
     const Mat4 s = glm::scale(Mat4(1), Vec3(-1, 1, 1));
     return s * m * s;
+}
+
+// The sub-meshes whose triangles blend over each other in the order given.
+detail::KeptOrder Blended(const std::vector<std::shared_ptr<Material>>& materials) {
+    detail::KeptOrder out;
+    for (const auto& m : materials)
+        out.push_back(m && m->Shader() && m->Shader()->State().blend != BlendMode::Opaque);
+    return out;
 }
 
 }  // namespace
@@ -407,8 +416,9 @@ struct GltfReader {
                 for (auto& mat : g.materials) mat = VertexColored(*mat);
             if (!anyNormals) mesh.RecalculateNormals();
             if (mesh.subMeshes.size() == 1) mesh.subMeshes.clear();
-            mesh.MarkChanged();
             if (g.maxBone < 0) mesh.boneWeights.clear(), mesh.boneIndices.clear();
+            detail::OptimizeTriangleOrder(mesh, Blended(g.materials));
+            mesh.MarkChanged();
             geometry.push_back(std::move(g));
         }
     }
@@ -581,6 +591,9 @@ struct GltfReader {
                     e.mesh->Name = g.mesh->Name;
                     e.mesh->bindPoses = bindPoses[size_t(skin)];
                 }
+                // Once per loaded model, shared by every instance.
+                if (e.mesh->Lods().empty())
+                    e.mesh->SetLods(detail::MakeStandIns(*e.mesh, Blended(e.materials)));
                 out.mMeshes.push_back(std::move(e));
             }
             out.mNodes[i].mesh = it->second;

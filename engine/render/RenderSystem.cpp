@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/Device.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GraphicsState.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Texture.h"
@@ -23,32 +24,6 @@ namespace {
 Camera*& CurrentCamera() {
     static Camera* c = nullptr;
     return c;
-}
-
-struct Plane {
-    Vec3 n;
-    float d;
-};
-
-std::array<Plane, 6> FrustumPlanes(const Mat4& m) {
-    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    const Vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    std::array<Plane, 6> out{};
-    for (int i = 0; i < 6; ++i) {
-        const Vec3 n(raw[i]);
-        const float len = std::max(glm::length(n), 1e-12f);
-        out[size_t(i)] = {n / len, raw[i].w / len};
-    }
-    return out;
-}
-
-bool BoxInFrustum(const std::array<Plane, 6>& planes, const Bounds& b) {
-    for (const Plane& p : planes) {
-        const float r = glm::dot(b.extents, glm::abs(p.n));
-        if (glm::dot(p.n, b.center) + p.d < -r) return false;
-    }
-    return true;
 }
 
 struct Item {
@@ -241,6 +216,10 @@ uint64_t RenderSystem::NextOrder() {
     static uint64_t n = 0;
     return ++n;
 }
+uint64_t& RenderSystem::TrianglesListed() {
+    static uint64_t n = 0;
+    return n;
+}
 Camera* RenderSystem::Current() {
     return CurrentCamera();
 }
@@ -292,7 +271,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
 
     World::Guard(&cam, "Camera.PreRender", [&] { cam.PreRender.Raise(cam); });
 
-    const auto planes = FrustumPlanes(proj * view);
+    const Frustum planes = CalculateFrustumPlanes(proj * view);
     std::vector<Item>& items = scratch.items;
     items.clear();
     auto distanceOf = [&](const Vec3& p) {
@@ -318,7 +297,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
         // Asked once: a sprite rebuilds its quad on every DrawMesh call.
         const Mat4 model = r->DrawMatrix();
         const Bounds b = WorldBounds(mesh->Bounds(), model);
-        if (!BoxInFrustum(planes, b)) continue;
+        if (!TestPlanesAABB(planes, b)) continue;
         r->mSeenThisFrame = true;
         const Mesh* draw = mesh;
         if (!mesh->Lods().empty()) draw = &mesh->ForPixelsPerUnit(pixelsPerUnit(b, model));
@@ -330,6 +309,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
             if (!(mat = cam.Replaced(*mat))) continue;
             items.push_back({r, draw, i, mat, model, mat->RenderQueue(), r->SortingOrder,
                              distanceOf(b.center), b, layer});
+            TrianglesListed() += draw->GetSubMesh(i).count / 3;
         }
     }
     for (const QueuedMesh& q : Queued()) {
@@ -395,12 +375,12 @@ void RenderSystem::RenderCamera(Camera& cam) {
             const Mat4 pvp = p->ViewProjection();
             const Rect reach = ProjectorScreenRect(pvp, viewProj, px);
             if (reach.width <= 0 || reach.height <= 0) continue;
-            const auto pplanes = FrustumPlanes(pvp);
+            const Frustum pplanes = CalculateFrustumPlanes(pvp);
             decals.clear();
             for (auto it = items.begin(); it != firstBlended; ++it) {
                 if (!it->renderer) continue;
                 if (p->IgnoreLayers & (1u << it->layer)) continue;
-                if (!BoxInFrustum(pplanes, it->bounds)) continue;
+                if (!TestPlanesAABB(pplanes, it->bounds)) continue;
                 decals.push_back({it->mesh, it->subMesh, p->Material.get(), &it->model});
             }
             if (decals.empty()) continue;

@@ -21,6 +21,9 @@ struct RenderSystem {
     static std::vector<Light*>& Lights();
     static std::vector<Projector*>& Projectors();
     static uint64_t NextOrder();
+    // Triangles of the renderers' meshes (or the stand-ins chosen) put in cameras' lists so
+    // far: for measuring.
+    static uint64_t& TrianglesListed();
 
     // Renders every enabled camera (lowest depth first), then raises visibility changes.
     static void RenderAll();

@@ -19,6 +19,15 @@ void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<engine::Mesh> mesh) {
     if (!mShared) return;
     mDraw = mShared->Clone();
     mDraw->Name = mShared->Name;
+    // The stand-ins too carry this instance's pose, so each renderer draws copies of its own.
+    std::vector<engine::Mesh::Lod> lods;
+    for (const engine::Mesh::Lod& l : mShared->Lods()) {
+        if (!l.mesh) continue;
+        auto copy = l.mesh->Clone();
+        copy->Name = l.mesh->Name;
+        lods.push_back({std::move(copy), l.maxPixelsPerUnit});
+    }
+    if (!lods.empty()) mDraw->SetLods(std::move(lods));
     const size_t bones = mShared->bindPoses.size();
     std::vector<Vec3> lo(bones, Vec3(std::numeric_limits<float>::max()));
     std::vector<Vec3> hi(bones, Vec3(-std::numeric_limits<float>::max()));
@@ -63,6 +72,10 @@ void SkinnedMeshRenderer::UpdatePose() {
         hi = glm::max(hi, w.center + w.extents);
     }
     if (lo.x <= hi.x) mDraw->SetBounds(engine::Bounds::FromMinMax(lo, hi));
+    // Whichever stand-in the camera picks draws in the same pose; the box stays the full
+    // mesh's, as culling reads it from the drawn copy.
+    for (const engine::Mesh::Lod& l : mDraw->Lods())
+        l.mesh->skinMatrices.assign(pose.begin(), pose.end());
 }
 
 const std::vector<Mat4>& SkinnedMeshRenderer::CurrentPose() {

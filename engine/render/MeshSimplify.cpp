@@ -1,0 +1,190 @@
+#include "engine/render/MeshSimplify.h"
+
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace engine::detail {
+
+namespace {
+
+// Every per-vertex array either empty or as long as the positions.
+bool ArraysAgree(const Mesh& m) {
+    const size_t n = m.vertices.size();
+    const auto ok = [n](size_t s) { return s == 0 || s == n; };
+    return ok(m.normals.size()) && ok(m.uv.size()) && ok(m.colors.size()) &&
+           ok(m.boneWeights.size()) && ok(m.boneIndices.size());
+}
+
+template <class T>
+std::vector<T> Remapped(const std::vector<T>& v, const std::vector<unsigned>& remap, size_t count) {
+    if (v.empty()) return {};
+    std::vector<T> out(count);
+    for (size_t i = 0; i < v.size(); ++i)
+        if (remap[i] != ~0u) out[remap[i]] = v[i];
+    return out;
+}
+
+// `from`'s vertices that `indices` use, in first-use order, into `to`.
+void CompactInto(const Mesh& from, std::vector<uint32_t> indices, Mesh& to) {
+    std::vector<unsigned> remap(from.vertices.size());
+    const size_t count = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(),
+                                                          indices.size(), from.vertices.size());
+    meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
+    to.vertices = Remapped(from.vertices, remap, count);
+    to.normals = Remapped(from.normals, remap, count);
+    to.uv = Remapped(from.uv, remap, count);
+    to.colors = Remapped(from.colors, remap, count);
+    to.boneWeights = Remapped(from.boneWeights, remap, count);
+    to.boneIndices = Remapped(from.boneIndices, remap, count);
+    to.triangles = std::move(indices);
+}
+
+bool IndicesInRange(const Mesh& m) {
+    const size_t n = m.vertices.size();
+    if (m.triangles.size() % 3) return false;
+    if (!std::all_of(m.triangles.begin(), m.triangles.end(), [n](uint32_t i) { return i < n; }))
+        return false;
+    for (int s = 0; s < m.SubMeshCount(); ++s) {
+        const Mesh::SubMesh r = m.GetSubMesh(s);
+        if (r.count % 3 || r.start > m.triangles.size() || r.count > m.triangles.size() - r.start)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void OptimizeTriangleOrder(Mesh& mesh, const KeptOrder& kept) {
+    if (mesh.vertices.empty() || !IndicesInRange(mesh)) return;
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+        if (size_t(s) < kept.size() && kept[size_t(s)]) continue;
+        const Mesh::SubMesh r = mesh.GetSubMesh(s);
+        meshopt_optimizeVertexCache(mesh.triangles.data() + r.start,
+                                    mesh.triangles.data() + r.start, r.count, mesh.vertices.size());
+    }
+    mesh.MarkChanged();
+}
+
+namespace {
+
+// A vertex at least this much on one bone moves with that bone alone, near enough.
+constexpr float kRigidWeight = 0.999f;
+
+// The bone a vertex follows alone, or -1.
+int RigidBone(const Mesh& m, uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+        if (m.boneWeights[v][k] >= kRigidWeight) return m.boneIndices[v][k];
+    return -1;
+}
+
+// A sub-mesh's triangles split into those that may collapse and those that stay: in a
+// plain mesh all may; in a skinned one, only those whose corners all follow the same one
+// bone. Their shape then moves rigidly, so an error measured at bind time holds in every
+// pose; where bones blend every vertex stays, since a collapse there would show once the
+// joint bends. Corners on two different bones never share a triangle, so the rigid parts
+// of different bones touch only through blended triangles and simplify apart in one go.
+struct Part {
+    std::vector<uint32_t> loose, fixed;
+};
+
+Part Split(const Mesh& m, Mesh::SubMesh r, bool keepAll) {
+    const uint32_t* tris = m.triangles.data() + r.start;
+    Part out;
+    if (keepAll || !m.HasSkin()) {
+        (keepAll ? out.fixed : out.loose).assign(tris, tris + r.count);
+        return out;
+    }
+    for (uint32_t i = 0; i < r.count; i += 3) {
+        const int b = RigidBone(m, tris[i]);
+        const bool rigid =
+            b >= 0 && RigidBone(m, tris[i + 1]) == b && RigidBone(m, tris[i + 2]) == b;
+        auto& to = rigid ? out.loose : out.fixed;
+        to.insert(to.end(), tris + i, tris + i + 3);
+    }
+    return out;
+}
+
+// Cuts `indices` as far as they go while the error stays at most `maxError` (in mesh
+// units). In a skinned mesh the outline, where the rigid parts meet the blended ones, holds
+// still. Returns the error reached.
+float Simplify(const Mesh& m, std::vector<uint32_t>& indices, float scale, float maxError,
+               bool lockOutline, std::vector<uint32_t>& scratch) {
+    scratch.resize(indices.size());
+    float relative = 0;
+    const size_t got = meshopt_simplify(
+        scratch.data(), indices.data(), indices.size(), &m.vertices[0].x, m.vertices.size(),
+        sizeof(Vec3), 0, maxError / scale, lockOutline ? meshopt_SimplifyLockBorder : 0, &relative);
+    // A part collapsed to nothing keeps its shape rather than vanishing.
+    if (got == 0) return 0;
+    indices.assign(scratch.begin(), scratch.begin() + std::ptrdiff_t(got));
+    return relative * scale;
+}
+
+}  // namespace
+
+std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept) {
+    std::vector<Mesh::Lod> lods;
+    if (mesh.vertices.empty() || mesh.triangles.empty() || !ArraysAgree(mesh) ||
+        !IndicesInRange(mesh))
+        return lods;
+    // Each stand-in as coarse as it can be while it strays from the full surface by at most
+    // a pixel at these densities (screen pixels a mesh unit spans), finest first.
+    constexpr float kPixelsPerUnit[] = {280, 70};
+    // Within a pixel of the full surface: below what an aliased edge wobbles by anyway.
+    constexpr float kMaxErrorPixels = 1.0f;
+    constexpr size_t kFewest = 3 * 4;  // groups smaller than this stay whole
+    const int subMeshes = mesh.SubMeshCount();
+    std::vector<Part> parts;
+    for (int s = 0; s < subMeshes; ++s)
+        parts.push_back(
+            Split(mesh, mesh.GetSubMesh(s), size_t(s) < kept.size() && kept[size_t(s)]));
+    const bool skinned = mesh.HasSkin();
+    // The simplifier's errors are relative to the extent of all the vertices.
+    const float scale =
+        meshopt_simplifyScale(&mesh.vertices[0].x, mesh.vertices.size(), sizeof(Vec3));
+    if (!(scale > 0)) return lods;
+
+    size_t lastTotal = mesh.triangles.size();
+    float lastError = 0;
+    // Each level goes on from the one before, which is quicker than starting again from the
+    // full mesh; its distance from the full surface is at most the sum of the steps'.
+    std::vector<uint32_t> scratch;
+    for (const float density : kPixelsPerUnit) {
+        const float budget = kMaxErrorPixels / density - lastError;
+        if (budget <= 0) continue;
+        auto lod = std::make_shared<Mesh>();
+        std::vector<uint32_t> all;
+        all.reserve(lastTotal);
+        float step = 0;
+        for (int s = 0; s < subMeshes; ++s) {
+            Part& p = parts[size_t(s)];
+            if (p.loose.size() >= kFewest)
+                step = std::max(step, Simplify(mesh, p.loose, scale, budget, skinned, scratch));
+            const uint32_t start = uint32_t(all.size());
+            all.insert(all.end(), p.fixed.begin(), p.fixed.end());
+            all.insert(all.end(), p.loose.begin(), p.loose.end());
+            if (!mesh.subMeshes.empty())
+                lod->subMeshes.push_back({start, uint32_t(all.size()) - start});
+            if (size_t(s) < kept.size() && kept[size_t(s)]) continue;
+            meshopt_optimizeVertexCache(all.data() + start, all.data() + start, all.size() - start,
+                                        mesh.vertices.size());
+        }
+        const float error = lastError + step;
+        lastError = error;
+        // Not worth a stand-in unless it drops a good share of the triangles.
+        const size_t total = all.size();
+        if (total > lastTotal * 85 / 100) continue;
+        lod->Name = mesh.Name;
+        lod->bindPoses = mesh.bindPoses;
+        CompactInto(mesh, std::move(all), *lod);
+        lod->MarkChanged();
+        // Errors only grow from level to level, so the limits fall as the list goes on.
+        lods.push_back({std::move(lod), kMaxErrorPixels / std::max(error, 1e-6f)});
+        lastTotal = total;
+    }
+    return lods;
+}
+
+}  // namespace engine::detail
