@@ -252,6 +252,10 @@ GlProgram* ApplyMaterial(const Material& m, bool projector, const Texture* overr
     const Texture* tex = overrideTex;
     if (!tex && projector) tex = m.GetTexture("_ShadowTex").get();
     if (!tex) tex = m.MainTexture().get();
+    // The shared white texture (plain coloured widgets) samples to 1 everywhere: drawn as
+    // untextured, without a fetch a fragment.
+    static const Texture* const kWhite = Texture::White().get();
+    if (tex == kWhite) tex = nullptr;
     ProgramKey key;
     key.model = projector ? ShaderModel::Projector : s.model;
     key.clipRects = projector ? 0 : std::clamp(s.clipRects, 0, 3);
