@@ -8,9 +8,9 @@ namespace {
 
 using namespace engine;
 
-void BM_LitSceneFrame(benchmark::State& state) {
+void LitSceneFrame(benchmark::State& state, int samples) {
     World w;
-    if (!bench::OpenLitDisplay(state)) return;
+    if (!bench::OpenLitDisplay(state, samples)) return;
     bench::BuildLitYard();
     bench::AddShadowProjectors(int(state.range(0)));
     Display::RenderFrame();  // uploads
@@ -20,7 +20,12 @@ void BM_LitSceneFrame(benchmark::State& state) {
         probe.Wait();
     }
     state.counters["objects"] = 500;
+    state.counters["smoothed"] = Display::EdgesSmoothed() ? 1 : 0;
     Display::Close();
+}
+
+void BM_LitSceneFrame(benchmark::State& state) {
+    LitSceneFrame(state, 0);
 }
 BENCHMARK(BM_LitSceneFrame)
     ->Arg(0)
@@ -28,6 +33,17 @@ BENCHMARK(BM_LitSceneFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();  // the rasteriser's threads too
+
+// The same frame with the device's own choice of edges: on a software rasteriser, the
+// smoothing pass over it (against BM_LitSceneFrame/0, what that pass costs).
+void BM_LitSceneFrameSmoothed(benchmark::State& state) {
+    LitSceneFrame(state, DisplayOptions::kAutoSamples);
+}
+BENCHMARK(BM_LitSceneFrameSmoothed)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlHeaders.h"
@@ -43,6 +44,15 @@ struct Run {
     size_t first, count;
 };
 
+// The flat-shadow properties of one item, read once a frame.
+struct ShadowParams {
+    Vec4 worldPos, projDir, plane, fade;
+    float falloff;
+};
+constexpr std::string_view kWorldPos = "_WorldPos", kShadowProjDir = "_ShadowProjDir",
+                           kShadowPlane = "_ShadowPlane", kShadowFadeParams = "_ShadowFadeParams",
+                           kShadowFalloff = "_ShadowFalloff";
+
 struct Device {
     bool ready = false;
     uint64_t generation = 0;
@@ -75,6 +85,7 @@ struct Device {
     std::vector<Vertex> scratch;
     std::vector<InstanceData> instances;
     std::vector<Run> runs;
+    std::vector<ShadowParams> shadowParams;  // one a run of the flat-shadow pass
 };
 
 Device& D() {
@@ -241,6 +252,10 @@ GlProgram* ApplyMaterial(const Material& m, bool projector, const Texture* overr
     const Texture* tex = overrideTex;
     if (!tex && projector) tex = m.GetTexture("_ShadowTex").get();
     if (!tex) tex = m.MainTexture().get();
+    // The shared white texture (plain coloured widgets) samples to 1 everywhere: drawn as
+    // untextured, without a fetch a fragment.
+    static const Texture* const kWhite = Texture::White().get();
+    if (tex == kWhite) tex = nullptr;
     ProgramKey key;
     key.model = projector ? ShaderModel::Projector : s.model;
     key.clipRects = projector ? 0 : std::clamp(s.clipRects, 0, 3);
@@ -350,6 +365,25 @@ InstanceData MakeInstance(const Mat4& model) {
     InstanceData out;
     std::memcpy(out.model, &model[0][0], sizeof out.model);
     return out;
+}
+
+// Orphan and refill: earlier draws keep the storage they read from.
+void UploadInstances() {
+    Device& d = D();
+    const size_t bytes = d.instances.size() * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    d.instanceBytes = std::max(d.instanceBytes, bytes);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.instanceBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), d.instances.data());
+}
+
+// With the run's program and uniforms in place.
+void DrawRun(const Run& r) {
+    glBindVertexArray(r.mesh->GpuState().vao);
+    PointInstanceAttribs(r.first);
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(r.range.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(uintptr_t(r.range.start) * sizeof(uint32_t)),
+                            GLsizei(r.count));
 }
 
 }  // namespace
@@ -470,12 +504,7 @@ void DrawList(std::span<const DrawItem> items, const Mat4* projector) {
                           d.instances.size() - 1, 1});
     }
     if (d.runs.empty()) return;
-    // Orphan and refill: earlier draws keep the storage they read from.
-    const size_t bytes = d.instances.size() * sizeof(InstanceData);
-    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    d.instanceBytes = std::max(d.instanceBytes, bytes);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.instanceBytes), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), d.instances.data());
+    UploadInstances();
     for (const Run& r : d.runs) {
         UploadMesh(*r.mesh);
         UseLights(r.lights);
@@ -484,12 +513,8 @@ void DrawList(std::span<const DrawItem> items, const Mat4* projector) {
         if (!prog) continue;
         if (d.skinned) SetBones(*prog, *r.mesh);
         if (projector) SetMatrix(prog->projector, *projector);
-        glBindVertexArray(r.mesh->GpuState().vao);
-        PointInstanceAttribs(r.first);
         SetFrontFace(r.mirrored);
-        glDrawElementsInstanced(
-            GL_TRIANGLES, GLsizei(r.range.count), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(uintptr_t(r.range.start) * sizeof(uint32_t)), GLsizei(r.count));
+        DrawRun(r);
     }
 }
 
@@ -498,10 +523,12 @@ void DrawPlanarShadows(std::span<const DrawItem> items) {
     if (!d.ready) return;
     d.instances.clear();
     d.runs.clear();
+    d.shadowParams.clear();
     for (const DrawItem& it : items) {
         const Material& m = *it.material;
         if (!m.Shader() || !m.Shader()->State().shadowPass) continue;
-        if (m.GetVector("_ShadowFadeParams").z <= 0) continue;  // not fed: no shadow
+        const Vec4 fade = m.GetVector(kShadowFadeParams);
+        if (fade.z <= 0) continue;  // not fed: no shadow
         const Mesh& mesh = *it.mesh;
         if (mesh.vertices.empty() || mesh.triangles.empty()) continue;
         const Mesh::SubMesh range = mesh.GetSubMesh(it.subMesh);
@@ -509,13 +536,11 @@ void DrawPlanarShadows(std::span<const DrawItem> items) {
         d.instances.push_back(MakeInstance(*it.model));
         d.runs.push_back(
             {&mesh, range, it.subMesh, &m, false, it.lights, d.instances.size() - 1, 1});
+        d.shadowParams.push_back({m.GetVector(kWorldPos), m.GetVector(kShadowProjDir),
+                                  m.GetVector(kShadowPlane), fade, m.GetFloat(kShadowFalloff)});
     }
     if (d.runs.empty()) return;
-    const size_t bytes = d.instances.size() * sizeof(InstanceData);
-    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    d.instanceBytes = std::max(d.instanceBytes, bytes);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.instanceBytes), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), d.instances.data());
+    UploadInstances();
     ShaderState state;
     state.blend = BlendMode::Alpha;
     state.cull = CullMode::Off;  // flattening may turn a triangle over
@@ -529,27 +554,22 @@ void DrawPlanarShadows(std::span<const DrawItem> items) {
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     const Vec3 tint(0.24f, 0.17f, 0.26f);  // a soft plum, never black
-    for (const Run& r : d.runs) {
+    for (size_t i = 0; i < d.runs.size(); ++i) {
+        const Run& r = d.runs[i];
         UploadMesh(*r.mesh);
         PlanarShadowProgram* prog = GetPlanarShadowProgram(r.mesh->HasSkin());
         if (!prog) continue;
         glUseProgram(prog->base.name);
         SetMatrix(prog->base.viewProj, d.pass.proj * d.pass.view);
         if (r.mesh->HasSkin()) SetBones(prog->base, *r.mesh);
-        const Material& m = *r.material;
-        const Vec4 pos = m.GetVector("_WorldPos"), dir = m.GetVector("_ShadowProjDir");
-        const Vec4 plane = m.GetVector("_ShadowPlane"), fade = m.GetVector("_ShadowFadeParams");
-        glUniform4f(prog->worldPos, pos.x, pos.y, pos.z, pos.w);
-        glUniform4f(prog->projDir, dir.x, dir.y, dir.z, dir.w);
-        glUniform4f(prog->plane, plane.x, plane.y, plane.z, plane.w);
-        glUniform4f(prog->fade, fade.x, fade.y, fade.z, fade.w);
-        glUniform1f(prog->falloff, m.GetFloat("_ShadowFalloff"));
+        const ShadowParams& sp = d.shadowParams[i];
+        glUniform4fv(prog->worldPos, 1, &sp.worldPos.x);
+        glUniform4fv(prog->projDir, 1, &sp.projDir.x);
+        glUniform4fv(prog->plane, 1, &sp.plane.x);
+        glUniform4fv(prog->fade, 1, &sp.fade.x);
+        glUniform1f(prog->falloff, sp.falloff);
         glUniform3f(prog->tint, tint.x, tint.y, tint.z);
-        glBindVertexArray(r.mesh->GpuState().vao);
-        PointInstanceAttribs(r.first);
-        glDrawElementsInstanced(
-            GL_TRIANGLES, GLsizei(r.range.count), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(uintptr_t(r.range.start) * sizeof(uint32_t)), 1);
+        DrawRun(r);
     }
     glDisable(GL_STENCIL_TEST);
     // The lit programs take their own program and uniforms back on their next draw.

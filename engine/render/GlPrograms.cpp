@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,32 @@
 
 namespace engine::detail {
 
+// Shared by every program that draws a skinned mesh.
+const char* const kSkinningGlsl = R"(
+#if SKINNED
+layout(location = 8) in vec4 aWeights;
+layout(location = 9) in vec4 aJoints;
+// Rows of each bone's 3x4 matrix.
+uniform vec4 uBones[MAX_BONES * 3];
+void SkinRows(out vec4 r0, out vec4 r1, out vec4 r2) {
+    ivec4 j = ivec4(aJoints + 0.5) * 3;
+    r0 = uBones[j.x] * aWeights.x + uBones[j.y] * aWeights.y + uBones[j.z] * aWeights.z +
+         uBones[j.w] * aWeights.w;
+    r1 = uBones[j.x + 1] * aWeights.x + uBones[j.y + 1] * aWeights.y +
+         uBones[j.z + 1] * aWeights.z + uBones[j.w + 1] * aWeights.w;
+    r2 = uBones[j.x + 2] * aWeights.x + uBones[j.y + 2] * aWeights.y +
+         uBones[j.z + 2] * aWeights.z + uBones[j.w + 2] * aWeights.w;
+}
+#endif
+)";
+
 namespace {
 
 // MODEL: 0 unlit, 1 lit, 2 hue shift, 3 colour cover, 4 projector.
+// Ambient and directional light are worked out per vertex into one colour: the models are
+// soft and finely divided, so it looks the same, and a software rasteriser sets up one
+// interpolant a triangle instead of two and runs far fewer fragment instructions. Point
+// lights fall off too quickly across a large triangle, so they stay per pixel.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -22,16 +46,18 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
-#if SKINNED
-layout(location = 8) in vec4 aWeights;
-layout(location = 9) in vec4 aJoints;
-// Rows of each bone's 3x4 matrix.
-uniform vec4 uBones[MAX_BONES * 3];
-#endif
 // Only what the fragment side reads: every interpolant costs set-up per triangle.
 #if LIT
+uniform vec3 uAmbient;  // at the horizon
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec4 uLightPos[4];
+uniform vec4 uLightColor[4];
+out vec3 vLight;
+#if POINT_LIGHTS > 0
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
 #endif
 #if TEXTURED && MODEL != 4
 out vec2 vUv;
@@ -48,13 +74,8 @@ out vec4 vProj;
 #endif
 void main() {
 #if SKINNED
-    ivec4 j = ivec4(aJoints + 0.5) * 3;
-    vec4 r0 = uBones[j.x] * aWeights.x + uBones[j.y] * aWeights.y + uBones[j.z] * aWeights.z +
-              uBones[j.w] * aWeights.w;
-    vec4 r1 = uBones[j.x + 1] * aWeights.x + uBones[j.y + 1] * aWeights.y +
-              uBones[j.z + 1] * aWeights.z + uBones[j.w + 1] * aWeights.w;
-    vec4 r2 = uBones[j.x + 2] * aWeights.x + uBones[j.y + 2] * aWeights.y +
-              uBones[j.z + 2] * aWeights.z + uBones[j.w + 2] * aWeights.w;
+    vec4 r0, r1, r2;
+    SkinRows(r0, r1, r2);
     vec4 lp = vec4(aPos, 1.0);
     vec3 pos = vec3(dot(r0, lp), dot(r1, lp), dot(r2, lp));
 #if LIT
@@ -68,11 +89,24 @@ void main() {
 #endif
     vec4 w = aModel * vec4(pos, 1.0);
 #if LIT
-    vWorld = w.xyz;
     // Inverse transpose up to scale: the cofactors, signed so mirroring keeps normals out.
     mat3 m = mat3(aModel);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cof * nrm * sign(dot(m[0], cof[0]));
+    vec3 n = normalize(cof * nrm * sign(dot(m[0], cof[0])));
+    // Hemisphere ambient: round shapes shade from the sky above to the ground below
+    // instead of going flat where the sun does not reach.
+    vec3 sum = mix(uAmbient, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
+#if DIR_LIGHTS > 0
+    // Directional lights come first in the arrays, then point lights; the counts are fixed
+    // per program so the loops unroll.
+    for (int i = 0; i < DIR_LIGHTS; ++i)
+        sum += uLightColor[i].rgb * max(dot(n, uLightPos[i].xyz), 0.0);
+#endif
+    vLight = sum;
+#if POINT_LIGHTS > 0
+    vWorld = w.xyz;
+    vNormal = n;
+#endif
 #endif
 #if TEXTURED && MODEL != 4
     vUv = aUv * uMainST.xy + uMainST.zw;
@@ -92,8 +126,13 @@ void main() {
 
 const char* kFragment = R"(
 #if LIT
+in vec3 vLight;
+#if POINT_LIGHTS > 0
 in vec3 vWorld;
 in vec3 vNormal;
+uniform vec4 uLightPos[4];
+uniform vec4 uLightColor[4];
+#endif
 #endif
 #if TEXTURED && MODEL != 4
 in vec2 vUv;
@@ -113,11 +152,6 @@ out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform float uCutoff;
-uniform vec3 uAmbient;  // at the horizon
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec4 uLightPos[4];
-uniform vec4 uLightColor[4];
 uniform float uHue;
 
 #if MODEL == 2
@@ -135,20 +169,13 @@ vec3 HsvToRgb(vec3 c) {
 }
 #endif
 #if LIT
-// Directional lights come first in the arrays, then point lights; the counts are fixed
-// per program so the loops unroll.
-vec3 Lighting(vec3 n, vec3 p) {
-    // Hemisphere ambient: round shapes shade from the sky above to the ground below
-    // instead of going flat where the sun does not reach.
-    vec3 sum = mix(uAmbient, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
-#if DIR_LIGHTS > 0
-    for (int i = 0; i < DIR_LIGHTS; ++i)
-        sum += uLightColor[i].rgb * max(dot(n, uLightPos[i].xyz), 0.0);
-#endif
+vec3 Lighting() {
+    vec3 sum = vLight;
 #if POINT_LIGHTS > 0
+    vec3 n = normalize(vNormal);
     for (int j = 0; j < POINT_LIGHTS; ++j) {
         int i = DIR_LIGHTS + j;
-        vec3 d = uLightPos[i].xyz - p;
+        vec3 d = uLightPos[i].xyz - vWorld;
         float dist = length(d);
         vec3 L = d / max(dist, 1e-5);
         float k = clamp(1.0 - dist / max(uLightColor[i].a, 1e-5), 0.0, 1.0);
@@ -187,7 +214,7 @@ void main() {
     c = vec4(mix(tex.rgb, shifted, f), tex.a * uColor.a);
 #endif
 #if LIT
-    c.rgb *= Lighting(normalize(vNormal), vWorld);
+    c.rgb *= Lighting();
 #endif
 #endif
 #if VERTEX_COLOR
@@ -212,10 +239,11 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const std::string& header, const char* body) {
+GLuint Compile(GLenum type, const std::string& header, std::initializer_list<const char*> body) {
     const GLuint s = glCreateShader(type);
-    const char* parts[] = {header.c_str(), body};
-    glShaderSource(s, 2, parts, nullptr);
+    std::vector<const char*> parts{header.c_str()};
+    parts.insert(parts.end(), body.begin(), body.end());
+    glShaderSource(s, GLsizei(parts.size()), parts.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -231,10 +259,10 @@ GLuint Compile(GLenum type, const std::string& header, const char* body) {
 
 }  // namespace
 
-unsigned LinkProgram(const std::string& header, const char* vertex, const char* fragment,
-                     const char* what) {
+unsigned LinkProgram(const std::string& header, std::initializer_list<const char*> vertex,
+                     const char* fragment, const char* what) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, header, vertex);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, fragment);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, {fragment});
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -271,7 +299,7 @@ GLuint Link(const ProgramKey& k) {
         (k.skinned ? "1" : "0") + "\n#define MAX_BONES " + std::to_string(kMaxBones) +
         "\n#define DIR_LIGHTS " + std::to_string(k.dirLights) + "\n#define POINT_LIGHTS " +
         std::to_string(k.pointLights) + "\n";
-    return LinkProgram(header, kVertex, kFragment, "Shader");
+    return LinkProgram(header, {kSkinningGlsl, kVertex}, kFragment, "Shader");
 }
 
 // Luma-guided smoothing along the edge's direction (the well-known FXAA approach): flat
@@ -325,7 +353,7 @@ void main() {
 }  // namespace
 
 unsigned LinkEdgeSmoothing() {
-    return LinkProgram("#version 330 core\n", kSmoothVertex, kSmoothFragment,
+    return LinkProgram("#version 330 core\n", {kSmoothVertex}, kSmoothFragment,
                        "The edge-smoothing program");
 }
 

@@ -3,6 +3,7 @@
 // Branching on uniforms inside a single program costs every fragment on a software
 // rasteriser, and any `discard` in it turns off early depth rejection for all draws.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -53,10 +54,14 @@ void ReleaseSkin(unsigned& buffer);
 // The mesh's current bone palette (identity bones when it has none).
 void SetBones(const GlProgram& program, const Mesh& mesh);
 
-// Compiles and links a program from two stages behind one header; 0 when the driver refuses
-// it, logged with `what`.
-unsigned LinkProgram(const std::string& header, const char* vertex, const char* fragment,
-                     const char* what);
+// The vertex-stage block that poses a skinned vertex (when SKINNED is 1): the bone
+// attributes and palette, and SkinRows(r0, r1, r2) giving the blended 3x4 bone matrix.
+extern const char* const kSkinningGlsl;
+
+// Compiles and links a program from two stages behind one header (the vertex stage from
+// its parts in order); 0 when the driver refuses it, logged with `what`.
+unsigned LinkProgram(const std::string& header, std::initializer_list<const char*> vertex,
+                     const char* fragment, const char* what);
 
 // The edge-smoothing pass over a finished frame: one triangle over the target, sampling
 // `uFrame` (unit 0) with `uTexel` = 1 / its size. 0 when the driver refuses it (logged).

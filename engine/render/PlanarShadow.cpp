@@ -19,21 +19,11 @@ uniform mat4 uViewProj;
 uniform vec4 uWorldPos;
 uniform vec4 uProjDir;
 uniform vec4 uPlane;
-#if SKINNED
-layout(location = 8) in vec4 aWeights;
-layout(location = 9) in vec4 aJoints;
-uniform vec4 uBones[MAX_BONES * 3];
-#endif
 out vec3 vGround;
 void main() {
 #if SKINNED
-    ivec4 j = ivec4(aJoints + 0.5) * 3;
-    vec4 r0 = uBones[j.x] * aWeights.x + uBones[j.y] * aWeights.y + uBones[j.z] * aWeights.z +
-              uBones[j.w] * aWeights.w;
-    vec4 r1 = uBones[j.x + 1] * aWeights.x + uBones[j.y + 1] * aWeights.y +
-              uBones[j.z + 1] * aWeights.z + uBones[j.w + 1] * aWeights.w;
-    vec4 r2 = uBones[j.x + 2] * aWeights.x + uBones[j.y + 2] * aWeights.y +
-              uBones[j.z + 2] * aWeights.z + uBones[j.w + 2] * aWeights.w;
+    vec4 r0, r1, r2;
+    SkinRows(r0, r1, r2);
     vec4 lp = vec4(aPos, 1.0);
     vec3 pos = vec3(dot(r0, lp), dot(r1, lp), dot(r2, lp));
 #else
@@ -77,8 +67,8 @@ GLuint LinkShadow(bool skinned) {
     const std::string header = std::string("#version 330 core\n#define SKINNED ") +
                                (skinned ? "1" : "0") + "\n#define MAX_BONES " +
                                std::to_string(kMaxBones) + "\n";
-    const GLuint p =
-        LinkProgram(header, kShadowVertex, kShadowFragment, "The planar shadow program");
+    const GLuint p = LinkProgram(header, {kSkinningGlsl, kShadowVertex}, kShadowFragment,
+                                 "The planar shadow program");
     if (!p) Log::Error("Characters cast no flat shadow: their program did not build");
     return p;
 }
