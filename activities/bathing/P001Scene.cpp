@@ -233,6 +233,12 @@ void P001Scene::PlaceBubble(const Vec3& at) {
     } else if (shared.size() == parts.size()) {
         for (size_t i = 0; i < parts.size(); ++i) parts[i]->SetSharedMaterial(shared[i]);
     }
+    // A bubble is a few dozen pixels across: a sphere of a quarter of the usual facets is
+    // still round at that size, and 160 of them no longer cost more than the whole bathroom.
+    static const std::shared_ptr<engine::Mesh> kBubbleBall =
+        engine::Mesh::Primitive(engine::PrimitiveType::Sphere, kBubbleSegments);
+    for (auto* f : bubble->GetComponentsInChildren<engine::MeshFilter>(true))
+        f->SetMesh(kBubbleBall);
     engine::Transform& t = bubble->GetTransform();
     t.SetPosition(at);
     t.SetLocalScale(Vec3(1));
