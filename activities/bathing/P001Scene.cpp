@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "activities/base/LikeMaterials.h"
 #include "activities/bathing/P001AniAI.h"
 #include "engine/core/Random.h"
 #include "engine/fx/Fx.h"
@@ -106,6 +107,8 @@ GameObject* P001Scene::FindInArt(const char* name) const {
 
 void P001Scene::SuperAwake() {
     PMiniGame::SuperAwake();
+    // The scenery is made of many like shapes: shared materials draw them in batches.
+    if (Art) ShareLikeMaterials(*Art);
     InitAnimal();
 }
 
@@ -233,6 +236,12 @@ void P001Scene::PlaceBubble(const Vec3& at) {
     } else if (shared.size() == parts.size()) {
         for (size_t i = 0; i < parts.size(); ++i) parts[i]->SetSharedMaterial(shared[i]);
     }
+    // A bubble is a few dozen pixels across: a sphere of a quarter of the usual facets is
+    // still round at that size, and 160 of them no longer cost more than the whole bathroom.
+    static const std::shared_ptr<engine::Mesh> kBubbleBall =
+        engine::Mesh::Primitive(engine::PrimitiveType::Sphere, kBubbleSegments);
+    for (auto* f : bubble->GetComponentsInChildren<engine::MeshFilter>(true))
+        f->SetMesh(kBubbleBall);
     engine::Transform& t = bubble->GetTransform();
     t.SetPosition(at);
     t.SetLocalScale(Vec3(1));

@@ -22,6 +22,8 @@ class P001Scene : public PMiniGame {
     ENGINE_COMPONENT(P001Scene, PMiniGame)
 public:
     static constexpr const char* kBubblePrefix = "Entities/Items/Prefab/PR_BubbleS_0";
+    // Facets around a bubble's ball (the primitive default is 12).
+    static constexpr int kBubbleSegments = 6;
     static constexpr const char* kSoapDoneEffect = "Particles/ChangeOther/ChangeOther";
     static constexpr const char* kRinseDoneEffect = "Particles/ChangeClothes/ChangeClothes";
     static constexpr const char* kFinishEffect = "Particles/TrainFinish/TrainFinish";

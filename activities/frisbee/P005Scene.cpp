@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "activities/base/LikeMaterials.h"
 #include "activities/frisbee/P005AniAI.h"
 #include "activities/frisbee/P005GameBox.h"
 #include "activities/frisbee/P005ThrowObj.h"
@@ -109,6 +110,8 @@ GameObject* P005Scene::FindInArt(const char* name) const {
 
 void P005Scene::SuperAwake() {
     PMiniGame::SuperAwake();
+    // The scenery is made of many like shapes: shared materials draw them in batches.
+    if (Art) ShareLikeMaterials(*Art);
     Initilize();
 }
 
@@ -563,7 +566,10 @@ engine::Coroutine P005Scene::InitStars() {
 
 void P005Scene::FillSlot(GameObject& slot) {
     const std::string path = kGemPrefix + std::to_string(engine::Random::Range(1, 17));
-    if (GameObject* star = ToolUtils::InstantiatePrefab(path, &slot, true)) InitAStar(*star);
+    if (GameObject* star = ToolUtils::InstantiatePrefab(path, &slot, true)) {
+        ShareLikeMaterials(*star);
+        InitAStar(*star);
+    }
 }
 
 void P005Scene::InitAStar(GameObject& star) {
@@ -666,7 +672,9 @@ void P005Scene::HideScreenWhite(std::function<void()> callback) {
                               0.0f, kWhiteFade)
         .SetEase(engine::Ease::Linear)
         .SetTarget(white.Get())
-        .OnComplete([callback] {
+        .OnComplete([white, callback] {
+            // Faded out it shows nothing, but active it would still blend over every pixel.
+            if (white && white->Alpha() <= 0) white->GetGameObject().SetActive(false);
             if (callback) callback();
         });
 }

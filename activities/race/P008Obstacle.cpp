@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "activities/base/LikeMaterials.h"
 #include "engine/physics/Physics.h"
 #include "framework/media/Common.h"
 #include "game_model/Entity.h"
@@ -34,7 +35,10 @@ GameObject* P008Obstacle::CloneModel(const std::string& obsKey, GameObject* pare
         return nullptr;
     }
     GameObject* go = ToolUtils::InstantiatePrefab(row->PrefabPath, parent, true);
-    if (go != nullptr) go->SetName(obsKey);
+    if (go != nullptr) {
+        ShareLikeMaterials(*go);
+        go->SetName(obsKey);
+    }
     return go;
 }
 

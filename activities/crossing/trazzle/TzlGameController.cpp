@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "activities/base/LikeMaterials.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneModule.h"
@@ -285,9 +286,11 @@ void TzlGameController::MovePlayer(std::string moveDirection) {
 
 void TzlGameController::CreateLane() {
     if (!victoryLane.Empty() && lanesToVictory >= 1 && lanesCreated >= lanesToVictory) {
-        if (GameObject* lane = engine::Instantiate(victoryLane.path))
+        if (GameObject* lane = engine::Instantiate(victoryLane.path)) {
             lane->GetTransform().SetPositionAndRotation(Vec3(nextLanePosition, 0, 0),
                                                         engine::Quat(1, 0, 0, 0));
+            ShareLikeMaterials(*lane);
+        }
         ++lanesCreated;
         return;
     }
@@ -295,7 +298,11 @@ void TzlGameController::CreateLane() {
     const Types::Lane& kind = lanesList[size_t(engine::Random::Range(0, int(lanesList.size())))];
     GameObject* lane = engine::Instantiate(kind.laneObject.path);
     const Vec3 at(nextLanePosition, 0, 0);
-    if (lane) lane->GetTransform().SetPositionAndRotation(at, engine::Quat(1, 0, 0, 0));
+    if (lane) {
+        lane->GetTransform().SetPositionAndRotation(at, engine::Quat(1, 0, 0, 0));
+        // A course is hundreds of like blocks: shared materials draw each kind as one batch.
+        ShareLikeMaterials(*lane);
+    }
     if (engine::Random::Value() < kind.itemChance && !objectDropList.empty()) {
         const int n = int(objectDropList.size());
         if (dropInSequence)
@@ -305,6 +312,7 @@ void TzlGameController::CreateLane() {
         if (GameObject* drop = engine::Instantiate(objectDropList[size_t(currentDrop)].path)) {
             const int o = engine::Random::Range(-objectDropOffset, objectDropOffset);
             drop->GetTransform().SetPosition(at + Vec3(0, 0, float(o)));
+            ShareLikeMaterials(*drop);
         }
     }
     nextLanePosition += kind.laneWidth;

@@ -2,6 +2,7 @@
 // held, moving finger, then the shower head held and swept until the puppy is clean.
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 
 #include "../activities/ActivityHost.h"
@@ -115,6 +116,17 @@ struct Bathing : ActivityHost {
             if (child->Name().rfind("PR_BubbleS_0", 0) == 0) ++n;
         return n;
     }
+    // The meshes and materials all the bubbles draw with.
+    void BubbleLooks(std::set<const engine::Mesh*>& meshes,
+                     std::set<const engine::Material*>& materials) const {
+        for (const auto& child : Page()->mAniAI->GetGameObject().Children()) {
+            if (child->Name().rfind("PR_BubbleS_0", 0) != 0) continue;
+            for (auto* f : child->GetComponentsInChildren<engine::MeshFilter>(true))
+                meshes.insert(f->Mesh().get());
+            for (auto* r : child->GetComponentsInChildren<engine::MeshRenderer>(true))
+                materials.insert(r->SharedMaterial().get());
+        }
+    }
 };
 
 TEST_F(Bathing, ScrubAndRinseWinAndTheYardGetsThePairAndTheNextGame) {
@@ -135,6 +147,13 @@ TEST_F(Bathing, ScrubAndRinseWinAndTheYardGetsThePairAndTheNextGame) {
     mHost->Seconds(0.1f);
     Scrub(160);
     ASSERT_EQ(page->mBubbleCount, 160);
+    // A puppy covered in bubbles draws them as a few instanced batches of one light ball.
+    std::set<const engine::Mesh*> meshes;
+    std::set<const engine::Material*> materials;
+    BubbleLooks(meshes, materials);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_LE((*meshes.begin())->triangles.size() / 3, 150u);
+    EXPECT_LE(materials.size(), 5u);
     const Vec3 brushAtEnd = page->mItemSoap->GetTransform().Position();
     mHost->Seconds(1.1f);
     // Turned sideways, and the brush went away on its own, with the finger still down.

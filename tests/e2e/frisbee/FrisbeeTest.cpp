@@ -286,6 +286,22 @@ TEST_F(Frisbee, ALandedFrisbeeRestsOnTheGrass) {
               1e-3f);
 }
 
+TEST_F(Frisbee, TheWhiteFlashGoesAwayOnceFadedOut) {
+    Start("Main");
+    Enter("P005", 1006);
+    ASSERT_TRUE(RunUntil([this] { return PickerReady(); }, 6));
+    P005Scene* page = Page();
+    ASSERT_TRUE(page->mScrenWhite);
+    engine::GameObject& white = page->mScrenWhite->GetGameObject();
+    EXPECT_FALSE(white.ActiveSelf());
+    page->ShowScreenWhite();
+    mHost->Frames(2);
+    EXPECT_TRUE(white.ActiveSelf());
+    // Left on at nothing it would still be blended over the whole screen every frame.
+    ASSERT_TRUE(RunUntil([&] { return !white.ActiveSelf(); }, 4));
+    EXPECT_LE(page->mScrenWhite->Alpha(), 0.0f);
+}
+
 // The events are shared out over this many seeds, so each run stays short in the sanitizer
 // build.
 constexpr int kSeeds = 20;
