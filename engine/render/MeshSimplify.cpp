@@ -134,7 +134,7 @@ std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept) {
     constexpr float kPixelsPerUnit[] = {280, 70};
     // Within a pixel of the full surface: below what an aliased edge wobbles by anyway.
     constexpr float kMaxErrorPixels = 1.0f;
-    constexpr size_t kFewest = 3 * 4;  // groups smaller than this stay whole
+    constexpr size_t kFewest = 3 * 200;  // groups smaller than this stay whole
     const int subMeshes = mesh.SubMeshCount();
     std::vector<Part> parts;
     for (int s = 0; s < subMeshes; ++s)
