@@ -74,6 +74,10 @@ def render_icon(path, model, size):
     scene.render.image_settings.compression = 100
     scene.render.resolution_x = scene.render.resolution_y = size
     scene.render.resolution_percentage = 100
+    # no date, render time or names in the file: a run that changes nothing changes no byte
+    for prop in scene.render.bl_rna.properties:
+        if prop.identifier.startswith("use_stamp"):
+            setattr(scene.render, prop.identifier, False)
     scene.render.filepath = path
     bpy.ops.render.render(write_still=True)
     bpy.data.objects.remove(cam)
