@@ -36,12 +36,13 @@ endfunction()
 # on a loaded machine a page played in the sanitizer build takes minutes, which is no hang.
 set(PUPPY_E2E_TIMEOUT 1500)
 
-# puppy_game_run(NAME SCRIPT FILE [SCENE NAME] [ARGS ...] [WINDOW [SCREEN WxHxD]] [SHOT FILE]):
+# puppy_game_run(NAME SCRIPT FILE [SCENE NAME] [ARGS ...] [WINDOW [SCREEN WxHxD]] [SHOT FILE]
+#                [DATA FOLDER]):
 # the game itself played by an input script, with a data folder of its own under the build
 # folder (NAME/data, shots in NAME/shots): headless, or with WINDOW in a window on a virtual X
 # display. SHOT names a screenshot the run must leave. Skipped without the game or xvfb-run.
 function(puppy_game_run name)
-    cmake_parse_arguments(ARG "WINDOW" "SCRIPT;SCENE;SHOT;SCREEN" "ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "WINDOW" "SCRIPT;SCENE;SHOT;SCREEN;DATA" "ARGS" ${ARGN})
     if(NOT TARGET puppyyard)
         return()
     endif()
@@ -66,8 +67,13 @@ function(puppy_game_run name)
     if(ARG_SHOT)
         set(check " && test -s '${work}/shots/${ARG_SHOT}'")
     endif()
+    # DATA: saved progress the run starts from, copied in so the run never writes the original
+    set(seed "")
+    if(ARG_DATA)
+        set(seed " && mkdir -p '${work}/data' && cp -R '${ARG_DATA}/.' '${work}/data/'")
+    endif()
     add_test(NAME ${name}
-        COMMAND sh -c "rm -rf '${work}' && ${game} ${args} ${extra} --script '${ARG_SCRIPT}' \
+        COMMAND sh -c "rm -rf '${work}'${seed} && ${game} ${args} ${extra} --script '${ARG_SCRIPT}' \
 --data-dir '${work}/data' --shots-dir '${work}/shots'${check}")
     # The software rasteriser starts a thread per core in every process; two are plenty.
     set_tests_properties(${name} PROPERTIES TIMEOUT ${PUPPY_E2E_TIMEOUT}

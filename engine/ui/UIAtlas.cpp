@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include "engine/scene/SceneModule.h"
 #endif
 #ifdef PUPPY_UI_HAVE_RENDER
+#include "engine/render/Image.h"
 #include "engine/render/Render.h"
 #endif
 
@@ -293,6 +295,52 @@ float EllipseDistance(float px, float py, float hx, float hy) {
     return (k - 1.0f) * k / g;
 }
 
+// A PNG from the resources, scaled into its box (bilinear, weighed by alpha so clear texels
+// lend no colour) and tinted by `color`: art rendered by a script rather than drawn here.
+void DrawImage(Canvas& cv, const Clip& clip, const SpriteReader& r, const std::string& where,
+               const nlohmann::json& d, int bx, int by, int bw, int bh, const Color& tint) {
+    if (!d.contains("image") || !d["image"].is_string())
+        r.Fail(where + ".image", "an image shape needs a resource path");
+    const std::string path = d["image"].get<std::string>();
+#if defined(PUPPY_UI_HAVE_SCENE) && defined(PUPPY_UI_HAVE_RENDER)
+    std::string why;
+    if (!Resources::IsSafePath(path, &why)) r.Fail(where + ".image", why);
+    const auto file = Resources::PathOf(path, ".png");
+    std::optional<Image> img;
+    if (!file.empty()) img = Image::LoadFile(file.string());
+    if (!img || img->Empty()) r.Fail(where + ".image", "no readable image '" + path + ".png'");
+    if (img->width > kMaxAtlasSide || img->height > kMaxAtlasSide)
+        r.Fail(where + ".image", "larger than " + std::to_string(kMaxAtlasSide) + " a side");
+    if (bw <= 0 || bh <= 0) return;
+    const auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, img->width - 1);
+        y = std::clamp(y, 0, img->height - 1);
+        return &img->rgba[(size_t(y) * img->width + x) * 4];
+    };
+    const float sx = float(img->width) / bw, sy = float(img->height) / bh;
+    for (int ty = std::max(by, clip.y0); ty < std::min(by + bh, clip.y1); ++ty)
+        for (int tx = std::max(bx, clip.x0); tx < std::min(bx + bw, clip.x1); ++tx) {
+            const float gx = (tx - bx + 0.5f) * sx - 0.5f, gy = (ty - by + 0.5f) * sy - 0.5f;
+            const int ix = int(std::floor(gx)), iy = int(std::floor(gy));
+            const float fx = gx - ix, fy = gy - iy;
+            float sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const uint8_t* p = texel(ix + (k & 1), iy + (k >> 1));
+                const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy) * p[3] / 255.0f;
+                for (int c = 0; c < 3; ++c) sum[c] += w * p[c] / 255.0f;
+                sum[3] += w;
+            }
+            if (sum[3] <= 0) continue;
+            const Color c{sum[0] / sum[3] * tint.r, sum[1] / sum[3] * tint.g,
+                          sum[2] / sum[3] * tint.b, tint.a};
+            cv.Blend(tx, ty, c, std::min(sum[3], 1.0f));
+        }
+#else
+    (void)cv, (void)clip, (void)bx, (void)by, (void)bw, (void)bh, (void)tint;
+    r.Fail(where + ".image", "images need the resources and the renderer built in");
+#endif
+}
+
 void DrawShape(Canvas& cv, const SpriteReader& r, const std::string& where, const nlohmann::json& d,
                int sx, int sy, int sw, int sh, int64_t& work) {
     if (!d.is_object()) r.Fail(where, "a shape must be a JSON object");
@@ -316,6 +364,10 @@ void DrawShape(Canvas& cv, const SpriteReader& r, const std::string& where, cons
         r.Fail(where, "the atlas draws more than " + std::to_string(kMaxDrawPixels) +
                           " shape pixels; use fewer or smaller shapes");
     const Color col = r.Colour(d, "color", Color::White());
+    if (shape == "image") {
+        DrawImage(cv, clip, r, where, d, bx, by, bw, bh, col);
+        return;
+    }
     if (shape == "glyph" || shape == "emoji") {
         if (d.contains("text") && !d["text"].is_string()) r.Fail(where + ".text", "expected text");
         const std::string text = d.value("text", std::string());

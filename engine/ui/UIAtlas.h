@@ -13,7 +13,9 @@
 //       { "name": "icon_dog", "size": [64, 64], "draw": [ { "shape": "emoji", "text": "🐶" } ] } ] }
 //
 // Shapes: "rect", "roundrect" (radius), "circle" / "ellipse" (fills the box), "glyph" (text in
-// an installed font; fontconfig finds it), "emoji" (the colour emoji font). Every shape may give
+// an installed font; fontconfig finds it), "emoji" (the colour emoji font), "image" (a PNG
+// under the resources, "image": "UI/Icons/Dog" for resources/UI/Icons/Dog.png, scaled into
+// the box and tinted by "color"). Every shape may give
 // "box": [x, y, w, h] inside the sprite (top-left origin; default the whole sprite), "color",
 // an optional vertical "gradient" end colour, and "outline" / "outlineColor". Drawing is
 // clipped to the sprite. Each sprite keeps "padding" texels of its own on every side, filled

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Remakes the yard's buildings: the templates, icons and editor templates (plain Python), then one
-# soft glTF model per building-table row (Blender, headless) from the part layout the first
-# step writes.
+# Remakes the yard's buildings: the templates, icon atlas and editor templates (plain Python), then
+# one soft glTF model per building-table row (Blender, headless) from the part layout the first
+# step writes, with the shop's icon of each rendered in the same run.
 #     tools/art/make_buildings.sh [--previews]   (previews of every model go to tools/art/out/buildings/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,5 +13,7 @@ python3 "$root/tools/scenes/make_buildings.py" --assets "$root/assets" --layout 
 command -v blender >/dev/null || { echo "blender is needed: apt-get install blender" >&2; exit 1; }
 previews=()
 [ "${1:-}" = "--previews" ] && previews=(--previews "$here/out/buildings")
-blender -b --factory-startup -P "$here/blender/buildings.py" -- --layout "$layout" \
-    --out "$root/assets/resources" "${previews[@]}" 2>&1 | grep -E '^BUILDING|Error|Traceback' | grep -v EGL || true
+icons="$root/assets/resources/UI/Game/Icons/Building"
+blender -b --factory-startup -P "$here/blender/building_icons.py" -- --icons "$icons" --size 96 \
+    --layout "$layout" --out "$root/assets/resources" "${previews[@]}" 2>&1 \
+    | grep -E '^BUILDING|Error|Traceback' | grep -v EGL || true

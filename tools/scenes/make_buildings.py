@@ -3,8 +3,8 @@ furniture, plants) under Entities/Build/Prefab wrapping its glTF model with the 
 clips, the cell marker and navigation strip under Entities/Items/Prefab, the shop's icon
 atlas, and the editor's templates (back button, operate box, pick-up arrows, shop).
 
-The models themselves are made in Blender from the part layout below (--layout writes it);
-tools/art/make_buildings.sh runs both."""
+The models themselves, and the icons of them the atlas draws, are made in Blender from the
+part layout below (--layout writes it); tools/art/make_buildings.sh runs both."""
 import argparse
 import json
 import os
@@ -381,29 +381,19 @@ def maker(model):
     raise SystemExit("no model maker for " + m)
 
 
-ICON_EMOJI = [("Fence", "🚧"), ("ArmChair", "🪑"), ("Chair", "🪑"), ("Stool", "🪑"),
-              ("Sofa", "🛋️"), ("SunBed", "🏖️"), ("Sunbed", "🏖️"), ("Table", "🍽️"),
-              ("Shelf", "📚"), ("Sink", "🚰"), ("mbrella", "⛱️"), ("Palm", "🌴"),
-              ("palm", "🌴"), ("Plant", "🪴"), ("FlowerPot", "🌷"), ("fern", "🌿"),
-              ("pointy", "🌱"), ("HutHigh", "🛖"), ("Hut", "🏠"), ("Restaurant", "🏪"),
-              ("Hammock", "🏝️"), ("IceCream", "🍦"), ("Torch", "🔥"), ("Trash", "🗑️"),
-              ("RubbeRing_Stand", "🛟"), ("RubbeRing", "🛟"), ("SandCastle", "🏰"),
-              ("Towel", "🧺"), ("Inflatable", "🛏️"), ("Toy_Rack", "🧸"), ("Cloth_Rack", "👕"),
-              ("Postcard", "💌")]
+# The shop's icons: each model rendered small in Blender (tools/art/make_buildings.sh), drawn
+# on a warm tile of its tab's colour.
+ICON_IMAGES = "UI/Game/Icons/Building/"
+ICON_SIZE = 96
 
 
-def icon_emoji(name):
-    for key, e in ICON_EMOJI:
-        if key in name:
-            return e
-    return "🎁"
-
-
-def icon_sprite(name, colour):
+def icon_sprite(name, model, colour):
+    o = (112 - ICON_SIZE) // 2
     return {"name": name, "size": [112, 112], "draw": [
         {"shape": "roundrect", "radius": 30, "color": colour, "gradient": "#fff6e6",
          "outline": 4, "outlineColor": "#ffffff", "box": [2, 2, 108, 108]},
-        {"shape": "emoji", "text": icon_emoji(name), "box": [20, 18, 72, 72]}]}
+        {"shape": "ellipse", "color": "#a0603040", "box": [22, 74, 68, 22]},
+        {"shape": "image", "image": ICON_IMAGES + model, "box": [o, o, ICON_SIZE, ICON_SIZE]}]}
 
 
 def clips():
@@ -543,11 +533,12 @@ def atlas(rows_):
         sprites.append({"name": "tab_icon%d" % tab, "size": [64, 64],
                         "draw": [{"shape": "emoji", "text": emoji}]})
     seen = set()
-    for (_k, tab, _x, _z, _c, _m, _p, icon) in rows_:
+    for (_k, tab, _x, _z, _c, model, _p, icon) in rows_:
         if icon in seen:
             continue
         seen.add(icon)
-        sprites.append(icon_sprite(icon, TAB_COLOURS[tab]))
+        # a row may name another's icon, or one of its own: the picture is of its model
+        sprites.append(icon_sprite(icon, model, TAB_COLOURS[tab]))
     return {"padding": 2, "sprites": sprites}
 
 

@@ -2,10 +2,10 @@
 // touches, wheel turns and Space presses raise no exception.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
-#include <random>
-#include <string>
 
+#include "../effects/RandomTouches.h"
 #include "effects/components/MoveZoomScreen.h"
 #include "effects/components/ProjectorShadow.h"
 #include "engine/core/Core.h"
@@ -25,12 +25,6 @@ HostOptions Options(unsigned seed, int width = 1280, int height = 720) {
     o.width = width;
     o.height = height;
     return o;
-}
-
-int Exceptions(const LogCapture& log) {
-    int n = 0;
-    for (const auto& line : log.Lines()) n += line.text.find("Exception in") != std::string::npos;
-    return n;
 }
 
 effects::ProjectorShadow* ShadowOf(TestHost& host) {
@@ -89,7 +83,7 @@ TEST(CrowdDemo, TwoHundredUnitsWanderUnderOneSharedShadow) {
     host.RunScriptText("key space\nframes 2");
     EXPECT_FALSE(shadow->mUseCommandBuf);
     EXPECT_EQ(shadow->ShadowCamera()->CommandBufferCount(), 0u);
-    EXPECT_EQ(Exceptions(log), 0);
+    EXPECT_EQ(effects_e2e::Exceptions(log), 0);
 }
 
 // Presses, moves and releases of up to three fingers (some off the screen), wheel turns and
@@ -108,33 +102,8 @@ TEST_P(CrowdRandomInput, NoException) {
     LogCapture log;
     TestHost host(Options(seed, 480, 270), "EffectsCrowd");
     ASSERT_TRUE(host.Ok()) << host.Error();
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> x(-20, 500), y(-20, 290);
-    std::uniform_int_distribution<int> finger(0, 2), action(0, 19), pause(6, 20);
-    bool down[3] = {false, false, false};
-    for (int event = 0; event < events;) {
-        const int f = finger(rng);
-        const int a = action(rng);
-        const Vec2 at(x(rng), y(rng));
-        if (a == 0 || !down[f]) {
-            Input::QueuePointer(f, PointerAction::Down, at);
-            down[f] = true;
-        } else if (a == 1) {
-            Input::QueuePointer(f, PointerAction::Up, at);
-            down[f] = false;
-        } else if (a == 2) {
-            Input::QueueMouseWheel(Vec2(0, at.x > 240 ? 1.0f : -1.0f));
-        } else if (a == 3) {
-            Input::QueueKey(Input::Key::Space, true);
-            Input::QueueKey(Input::Key::Space, false);
-        } else {
-            Input::QueuePointer(f, PointerAction::Move, at);
-        }
-        if (++event % pause(rng) == 0) host.Frames(1);
-    }
-    Input::QueueReleaseAll();
-    host.Frames(30);
-    EXPECT_EQ(Exceptions(log), 0);
+    effects_e2e::PlayRandomTouches(host, seed, events, {Input::Key::Space});
+    EXPECT_EQ(effects_e2e::Exceptions(log), 0);
     auto* shadow = ShadowOf(host);
     ASSERT_NE(shadow, nullptr);
     // Whatever the presses, the camera holds the buffer of its mode and nothing else.

@@ -1,9 +1,11 @@
 #pragma once
 // The random input both effect test files play on a demo scene of 480 x 270: presses, moves
-// and releases of up to three fingers (some off the screen) and wheel turns, a frame every few
-// events, then every finger up and half a second of frames.
+// and releases of up to three fingers (some off the screen), wheel turns and, when the demo
+// reads keys, presses of the given ones, a frame every few events, then every finger up and
+// half a second of frames.
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -11,12 +13,15 @@
 
 namespace effects_e2e {
 
-inline void PlayRandomTouches(engine::TestHost& host, unsigned seed, int events) {
+inline void PlayRandomTouches(engine::TestHost& host, unsigned seed, int events,
+                              const std::vector<engine::Input::Key>& keys = {}) {
     using engine::Input;
     using engine::PointerAction;
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> x(-20, 500), y(-20, 290);
-    std::uniform_int_distribution<int> finger(0, 2), action(0, 9), pause(6, 20);
+    // without keys the actions, and so the sequence of a seed, are as they always were
+    const int nKeys = int(keys.size());
+    std::uniform_int_distribution<int> finger(0, 2), action(0, 9 + nKeys), pause(6, 20);
     bool down[3] = {false, false, false};
     for (int event = 0; event < events;) {
         const int f = finger(rng);
@@ -30,6 +35,9 @@ inline void PlayRandomTouches(engine::TestHost& host, unsigned seed, int events)
             down[f] = false;
         } else if (a == 2) {
             Input::QueueMouseWheel(engine::Vec2(0, at.x > 240 ? 1.0f : -1.0f));
+        } else if (a < 3 + nKeys) {
+            Input::QueueKey(keys[size_t(a - 3)], true);
+            Input::QueueKey(keys[size_t(a - 3)], false);
         } else {
             Input::QueuePointer(f, PointerAction::Move, at);
         }

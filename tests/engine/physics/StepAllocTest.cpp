@@ -1,53 +1,13 @@
 // A step of a scene whose pairs keep forming and breaking allocates no more than a step of the
 // same scene with nothing touching: pair records and notice lists are kept between steps.
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "PhysicsTestUtil.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Every plain form goes through malloc, so each delete meets the new it belongs to.
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "bench/common/AllocCounter.h"
 
 namespace {
 
@@ -89,9 +49,9 @@ long AllocationsPerTick(bool touching, int* heard) {
     };
     const int sweep = 315;  // ticks in one period of the sine
     for (int i = 0; i < sweep; ++i) tick();
-    const long before = gAllocations.load();
+    const int64_t before = bench::allocs::All();
     for (int i = 0; i < sweep; ++i) tick();
-    const long per = (gAllocations.load() - before) / sweep;
+    const long per = long((bench::allocs::All() - before) / sweep);
     *heard = 0;
     for (GameObject* g : sweepers) *heard += g->GetComponent<Listener>()->heard;
     return per;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/ui/UI.h"
 
@@ -198,6 +200,81 @@ TEST(AtlasEdges, ShapeEdgesAreSmoothAndOneTexelWide) {
         if (a > 0 && a < 255) ++across;
     }
     EXPECT_LE(across, 2);
+}
+
+// A rendered picture drawn into a sprite: scaled into its box over what is already there, its
+// clear texels lending no colour (unweighted filtering darkened the edge of every icon), and
+// tinted by the shape's colour. A bad or missing picture is refused by sprite and key.
+TEST(AtlasImages, APictureScalesIntoItsBoxWithoutAFringe) {
+    const auto root =
+        std::filesystem::temp_directory_path() /
+        ("atlas-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(root / "resources" / "Art");
+    Image half(4, 2, Color::Clear());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) half.SetPixel(x, y, Color(1, 0, 0, 1));
+    ASSERT_TRUE(half.SavePng((root / "resources" / "Art" / "Half.png").string()));
+    Assets::SetRoot(root);
+
+    std::string err;
+    auto atlas = UIAtlas::FromJson(nlohmann::json::parse(R"({"padding": 0, "sprites": [
+        {"name": "pic", "size": [16, 4], "draw": [{"shape": "rect", "color": "#ffffff"},
+                                                  {"shape": "image", "image": "Art/Half"}]},
+        {"name": "faded", "size": [8, 4], "draw": [{"shape": "rect", "color": "#ffffff"},
+            {"shape": "image", "image": "Art/Half", "color": "#ffffff80", "box": [0, 0, 8, 4]}]}]})"),
+                                   "pics", &err);
+    ASSERT_TRUE(atlas) << err;
+    const auto px = [&](const char* sprite, int x, int y) {
+        const UISpriteData* s = atlas->GetSprite(sprite);
+        return &atlas->Pixels()[(size_t(s->y + y) * atlas->Width() + s->x + x) * 4];
+    };
+    EXPECT_EQ(px("pic", 0, 1)[1], 0);     // red on the left
+    EXPECT_EQ(px("pic", 15, 1)[1], 255);  // the white under it on the right
+    int lastGreen = -1;
+    for (int x = 0; x < 16; ++x) {
+        const uint8_t* p = px("pic", x, 1);
+        // red over white: full red all along, the edge a blend of the two and nothing darker
+        EXPECT_EQ(p[0], 255) << x;
+        EXPECT_EQ(p[1], p[2]) << x;
+        EXPECT_GE(int(p[1]), lastGreen) << x;
+        lastGreen = p[1];
+    }
+    EXPECT_NEAR(px("faded", 0, 1)[1], 127, 2);
+
+    for (const auto& [image, says] : std::initializer_list<std::pair<const char*, const char*>>{
+             {R"({"shape": "image"})", "resource path"},
+             {R"({"shape": "image", "image": "../Art/Half"})", "leaves its folder"},
+             {R"({"shape": "image", "image": "Art/Missing"})", "Art/Missing.png"}}) {
+        err.clear();
+        Log::SetConsole(false);
+        const auto bad = UIAtlas::FromJson(
+            nlohmann::json{
+                {"sprites", {{{"name", "s"}, {"draw", {nlohmann::json::parse(image)}}}}}},
+            "bad", &err);
+        Log::SetConsole(true);
+        EXPECT_FALSE(bad) << image;
+        EXPECT_NE(err.find("sprite 's', key 'draw[0].image'"), std::string::npos) << err;
+        EXPECT_NE(err.find(says), std::string::npos) << err;
+    }
+    Assets::SetRoot(PUPPY_GAME_ASSETS);
+    Resources::DropAll();
+    std::filesystem::remove_all(root);
+}
+
+// The shop's icons are pictures of the models: the atlas loads only when every one is there.
+TEST(AtlasImages, TheShopIconsAreAllThere) {
+    Assets::SetRoot(PUPPY_GAME_ASSETS);
+    auto atlas = UIAtlas::Load("UI/Game/Atlas/Building");
+    ASSERT_TRUE(atlas);
+    const UISpriteData* hut = atlas->GetSprite("Hut_01");
+    ASSERT_TRUE(hut);
+    // the middle of the tile shows the model, not the bare tile (#ffd8b0 to #fff6e6)
+    const uint8_t* mid = &atlas->Pixels()[(size_t(hut->y + hut->height / 2) * atlas->Width() +
+                                           hut->x + hut->width / 2) *
+                                          4];
+    EXPECT_GT(std::abs(mid[0] - 255) + std::abs(mid[1] - 231) + std::abs(mid[2] - 203), 60)
+        << int(mid[0]) << "," << int(mid[1]) << "," << int(mid[2]);
+    Resources::DropAll();
 }
 
 }  // namespace

@@ -138,8 +138,11 @@ def build(name, parts):
     return model
 
 
-def main():
-    argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+def main(argv=None, after=None):
+    """Builds and exports every model; after(name, parts, model) runs once each is saved, on
+    the model still in the scene (the icon script renders it there)."""
+    if argv is None:
+        argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
     ap = argparse.ArgumentParser()
     ap.add_argument("--layout", required=True)
     ap.add_argument("--out", required=True)
@@ -161,6 +164,9 @@ def main():
             h = max(p["pos"][1] + abs(p["scale"][1]) for p in parts)
             pl.render_preview(os.path.join(args.previews, name + ".png"), (0, h * 0.4, 0),
                               max(1.6, h * 2.4), size=(256, 256), yaw=155)
+        if after:
+            after(name, parts, model)
 
 
-main()
+if __name__ == "__main__":
+    main()
