@@ -183,12 +183,15 @@ void P003Scene::MoveCameraToDogTargetPos() {
     engine::Camera* cam = engine::Camera::Main();
     if (cam == nullptr || !mAniAI) return;
     engine::Transform& t = cam->GetTransform();
-    engine::Tweens::Kill(&t);
     // The spot is given in the puppy's own space; the camera may hang elsewhere.
     const engine::Transform& dogT = mAniAI->GetTransform();
     const Vec3 dog = dogT.LocalPosition();
     Vec3 spot(dog.x, 0.688f, dog.z - 2.38f);
     if (const engine::Transform* p = dogT.Parent()) spot = p->TransformPoint(spot);
     if (const engine::Transform* p = t.Parent()) spot = p->InverseTransformPoint(spot);
-    engine::Tweens::LocalMove(t, spot, 0.75f).SetEase(engine::Ease::Linear);
+    // Called ten times a second while the puppy is near an edge: the running move turns to
+    // the new spot rather than a new tween being made.
+    if (mCameraMove.Target() == &t && mCameraMove.ChangeEndValue(spot)) return;
+    engine::Tweens::Kill(&t);
+    mCameraMove = engine::Tweens::LocalMove(t, spot, 0.75f).SetEase(engine::Ease::Linear);
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "activities/base/PMiniGame.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Collider;
@@ -43,6 +44,7 @@ public:
     int mFoodID = 0;
     int mCurrID = 0;
     int mFoodCount = 0;
+    engine::Tween mCameraMove;  // follows the puppy near the edges
     TouchEvent OnEventTouchEnd;
     TouchEvent OnEventFeedFoodCompleted;
 

@@ -58,7 +58,8 @@ void Component::ScheduleByKey(const MethodKey& key, std::function<void()> fn, fl
                               float rate) {
     World& w = World::Current();
     const MethodInfo* m = GetType().FindMethod(key);
-    w.AddTimer({w.NextId(), this, Life(), m ? m->name : std::string(), key, std::move(fn),
+    w.AddTimer({w.NextId(), this, Life(), m ? m->name : std::string(), key,
+                std::make_shared<const std::function<void()>>(std::move(fn)),
                 w.GetTime().time + std::max(0.0f, delay), rate});
 }
 
@@ -80,7 +81,8 @@ void Component::Invoke(std::string_view method, float delay) {
     if (!fn) return;
     World& w = World::Current();
     w.AddTimer({w.NextId(), this, Life(), std::string(method), GetType().FindMethod(method)->key,
-                std::move(fn), w.GetTime().time + std::max(0.0f, delay), -1.0f});
+                std::make_shared<const std::function<void()>>(std::move(fn)),
+                w.GetTime().time + std::max(0.0f, delay), -1.0f});
 }
 
 void Component::InvokeRepeating(std::string_view method, float delay, float rate) {
@@ -88,7 +90,8 @@ void Component::InvokeRepeating(std::string_view method, float delay, float rate
     if (!fn) return;
     World& w = World::Current();
     w.AddTimer({w.NextId(), this, Life(), std::string(method), GetType().FindMethod(method)->key,
-                std::move(fn), w.GetTime().time + std::max(0.0f, delay), rate});
+                std::make_shared<const std::function<void()>>(std::move(fn)),
+                w.GetTime().time + std::max(0.0f, delay), rate});
 }
 
 void Component::CancelInvoke() {

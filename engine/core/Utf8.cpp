@@ -6,6 +6,12 @@ namespace engine {
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
+    DecodeUtf8(s, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -43,7 +49,6 @@ std::u32string DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += size_t(len);
     }
-    return out;
 }
 
 std::string EncodeUtf8(std::u32string_view text) {

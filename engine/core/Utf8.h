@@ -7,6 +7,8 @@
 namespace engine {
 
 std::u32string DecodeUtf8(std::string_view text);
+// The same into `out` (replaced), so a kept buffer decodes without the heap.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 std::string EncodeUtf8(std::u32string_view text);
 
 }  // namespace engine

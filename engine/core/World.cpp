@@ -237,7 +237,8 @@ void World::AddTimer(Timer t) {
 
 void World::RunTimers() {
     const double now = mTime.time;
-    std::vector<std::pair<double, uint64_t>> due;
+    std::vector<std::pair<double, uint64_t>>& due = mDueTimers;
+    due.clear();
     for (const auto& t : mTimers)
         if (!t.cancelled && t.ownerLife->object && t.due <= now + 1e-9)
             due.emplace_back(t.due, t.id);
@@ -247,13 +248,14 @@ void World::RunTimers() {
                                [id = id](const Timer& t) { return t.id == id; });
         if (it == mTimers.end() || it->cancelled || !it->ownerLife->object) continue;
         Component* owner = it->owner;
-        const std::string name = it->name;
-        auto fn = it->fn;  // the call may add timers and move the vector
+        // The call may add timers and move the vector.
+        mRunningTimer.assign(it->name);
+        const std::shared_ptr<const std::function<void()>> fn = it->fn;
         if (it->rate < 0)
             it->cancelled = true;
         else
             it->due += std::max(it->rate, 1e-6f);
-        Guard(owner, name.empty() ? "Invoke" : name.c_str(), fn);
+        Guard(owner, mRunningTimer.empty() ? "Invoke" : mRunningTimer.c_str(), *fn);
     }
     std::erase_if(mTimers, [](const Timer& t) { return t.cancelled || !t.ownerLife->object; });
 }

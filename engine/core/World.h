@@ -82,7 +82,8 @@ public:
         std::shared_ptr<LifeToken> ownerLife;
         std::string name;
         MethodKey key;
-        std::function<void()> fn;
+        // Shared, so running a repeating timer copies no closure.
+        std::shared_ptr<const std::function<void()>> fn;
         double due;
         float rate;  // < 0: once
         bool cancelled = false;
@@ -151,6 +152,9 @@ private:
     size_t mHoles[3] = {0, 0, 0};
     std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> mStartQueue;
     std::vector<Timer> mTimers;
+    // RunTimers' buffers, kept between frames.
+    std::vector<std::pair<double, uint64_t>> mDueTimers;
+    std::string mRunningTimer;
     std::vector<std::unique_ptr<Routine>> mRoutines;
     std::vector<PendingDestroy> mPending;
     std::vector<std::unique_ptr<GameObject>> mGraveObjects;

@@ -318,7 +318,11 @@ void ParticleSystem::Advance(float dt) {
     Vec3 gravity(0, -kGravity * GravityModifier, 0);
     if (SimulationSpace == Space::Local) gravity = t.InverseTransformDirection(gravity);
     const bool collide = Collision && Caster();
-    std::vector<GameObject*> hitObjects;
+    // Kept between frames; taken out while in use, so a system stepped from a collision
+    // handler gets a buffer of its own.
+    thread_local std::vector<GameObject*> spareHits;
+    std::vector<GameObject*> hitObjects = std::move(spareHits);
+    hitObjects.clear();
     ParticleArrays& p = mParticles;
     for (size_t i = p.Count(); i-- > 0;) {
         p.age[i] += dt;
@@ -340,7 +344,10 @@ void ParticleSystem::Advance(float dt) {
         p.size[i] = p.startSize[i] * SizeOverLifetime.Evaluate(life);
         p.color[i] = Multiply(p.startColor[i], ColorOverLifetime.Evaluate(life));
     }
-    if (hitObjects.empty() || !SendCollisionMessages) return;
+    if (hitObjects.empty() || !SendCollisionMessages) {
+        spareHits = std::move(hitObjects);
+        return;
+    }
     // Both sides hear of it, as the original engine does: the hit object's components with
     // this system's object, and this object's components with the hit object.
     const Ref<GameObject> self(&GetGameObject());
@@ -348,17 +355,22 @@ void ParticleSystem::Advance(float dt) {
         const Ref<GameObject> other(raw);
         auto tell = [](const Ref<GameObject>& receiver, const Ref<GameObject>& about) {
             if (!receiver) return;
-            std::vector<Ref<Component>> comps;
+            thread_local std::vector<Ref<Component>> spareComps;
+            std::vector<Ref<Component>> comps = std::move(spareComps);
+            comps.clear();
             for (const auto& c : receiver->Components()) comps.emplace_back(c.get());
             for (const Ref<Component>& c : comps) {
                 if (!c || !about) continue;
                 World::Guard(c.Get(), "OnParticleCollision",
                              [&] { c->OnParticleCollision(*about.Get()); });
             }
+            comps.clear();
+            spareComps = std::move(comps);
         };
         tell(other, self);
         if (other.Get() != self.Get()) tell(self, other);
     }
+    spareHits = std::move(hitObjects);
 }
 
 void ParticleSystem::Step(float dt) {

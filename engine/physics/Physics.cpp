@@ -10,7 +10,9 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32
                       bool hitTriggers) {
     auto w = PhysicsWorld::Current();
     if (!w) return false;
-    auto hits = w->Cast(ray, maxDistance, layerMask, hitTriggers, true);
+    // Taps and hovers cast every frame: the buffer stays.
+    thread_local std::vector<RaycastHit> hits;
+    w->Cast(ray, maxDistance, layerMask, hitTriggers, true, hits);
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
@@ -18,8 +20,17 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask,
                                             bool hitTriggers) {
-    auto w = PhysicsWorld::Current();
-    return w ? w->Cast(ray, maxDistance, layerMask, hitTriggers, false) : std::vector<RaycastHit>{};
+    std::vector<RaycastHit> hits;
+    RaycastAllNonAlloc(ray, hits, maxDistance, layerMask, hitTriggers);
+    return hits;
+}
+
+void Physics::RaycastAllNonAlloc(const Ray& ray, std::vector<RaycastHit>& hits, float maxDistance,
+                                 uint32_t layerMask, bool hitTriggers) {
+    if (auto w = PhysicsWorld::Current())
+        w->Cast(ray, maxDistance, layerMask, hitTriggers, false, hits);
+    else
+        hits.clear();
 }
 
 void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {

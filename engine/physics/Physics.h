@@ -36,6 +36,10 @@ public:
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = INFINITY,
                                               uint32_t layerMask = kAllLayers,
                                               bool hitTriggers = true);
+    // The same into `hits` (cleared first): a kept buffer makes a cast every frame free.
+    static void RaycastAllNonAlloc(const Ray& ray, std::vector<RaycastHit>& hits,
+                                   float maxDistance = INFINITY, uint32_t layerMask = kAllLayers,
+                                   bool hitTriggers = true);
 
     // Stops (or restarts) collisions and notices between two colliders.
     static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);

@@ -460,11 +460,11 @@ void PhysicsWorld::SyncQueries(bool pollShapes) {
     mMoved.clear();
 }
 
-std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, uint32_t layerMask,
-                                           bool hitTriggers, bool nearestOnly) {
-    std::vector<RaycastHit> hits;
+void PhysicsWorld::Cast(const Ray& ray, float maxDistance, uint32_t layerMask, bool hitTriggers,
+                        bool nearestOnly, std::vector<RaycastHit>& hits) {
+    hits.clear();
     const float len = glm::length(ray.direction);
-    if (!(len > 0.0f) || !(maxDistance > 0.0f) || std::isnan(maxDistance)) return hits;
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || std::isnan(maxDistance)) return;
     SyncQueries();
     const Ray unit{ray.origin, ray.direction / len};
     const float reach = std::min(maxDistance, kFarRay);
@@ -502,7 +502,6 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, ui
     for (RaycastHit& h : hits) h.rigidbody = h.collider->AttachedRigidbody();
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return hits;
 }
 
 // ---- the step ----
@@ -594,22 +593,15 @@ void PhysicsWorld::UpdateStandalone(ColliderState& s) {
 
 void PhysicsWorld::RebuildCompound(BodyState& b) {
     Rigidbody& rb = *b.owner;
-    if (b.inBullet) {
-        mDynamics->removeRigidBody(b.body.get());
-        b.inBullet = false;
-    }
     Transform& tr = rb.GetTransform();
     const Vec3 objPos = tr.Position();
     const Quat objRot = tr.Rotation();
     const Quat invRot = glm::inverse(objRot);
     const Mat4 invObj = glm::inverse(tr.LocalToWorldMatrix());
 
-    struct Child {
-        ColliderState* s;
-        Vec3 pos;
-        Quat rot;
-    };
-    std::vector<Child> kids;
+    using Child = CompoundChild;
+    std::vector<Child>& kids = mCompoundKids;
+    kids.clear();
     for (ColliderState* s : mColliders) {
         if (s->attached != &rb || s->standalone || !s->shape) continue;
         const Quat q = RotationOf(s->matrix);
@@ -631,22 +623,45 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     }
     b.comOffset = com;
 
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(kids.size()));
-    b.children.clear();
-    for (const Child& k : kids) {
-        k.s->childIndex = static_cast<int>(b.children.size());
-        k.s->rel = invObj * k.s->matrix;
-        compound->addChildShape(ToBt(k.pos - com, k.rot), k.s->shape.get());
-        b.children.push_back(k.s->owner);
+    btRigidBody& body = *b.body;
+    const bool kinematic = rb.IsKinematic();
+    // Children that only moved against their body (an animated part, every frame): the
+    // compound in the world takes their new places as they are.
+    bool inPlace = b.inBullet && b.compound && !kids.empty() &&
+                   body.getCollisionShape() == b.compound.get() &&
+                   b.compound->getNumChildShapes() == static_cast<int>(kids.size()) &&
+                   b.children.size() == kids.size() && body.isKinematicObject() == kinematic;
+    for (size_t i = 0; inPlace && i < kids.size(); ++i)
+        inPlace = b.children[i] == kids[i].s->owner &&
+                  b.compound->getChildShape(static_cast<int>(i)) == kids[i].s->shape.get();
+    btCollisionShape* shape = nullptr;
+    if (inPlace) {
+        for (size_t i = 0; i < kids.size(); ++i) {
+            const Child& k = kids[i];
+            k.s->childIndex = static_cast<int>(i);
+            k.s->rel = invObj * k.s->matrix;
+            b.compound->updateChildTransform(static_cast<int>(i), ToBt(k.pos - com, k.rot),
+                                             i + 1 == kids.size());
+        }
+        shape = b.compound.get();
+    } else {
+        if (b.inBullet) {
+            mDynamics->removeRigidBody(b.body.get());
+            b.inBullet = false;
+        }
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(kids.size()));
+        b.children.clear();
+        for (const Child& k : kids) {
+            k.s->childIndex = static_cast<int>(b.children.size());
+            k.s->rel = invObj * k.s->matrix;
+            compound->addChildShape(ToBt(k.pos - com, k.rot), k.s->shape.get());
+            b.children.push_back(k.s->owner);
+        }
+        shape = kids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : compound.get();
+        body.setCollisionShape(shape);
+        b.compound = std::move(compound);
     }
 
-    btRigidBody& body = *b.body;
-    btCollisionShape* shape =
-        kids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : compound.get();
-    body.setCollisionShape(shape);
-    b.compound = std::move(compound);
-
-    const bool kinematic = rb.IsKinematic();
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
         if (kids.size() == 1) {
@@ -681,8 +696,12 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     body.setWorldTransform(t);
     body.setInterpolationWorldTransform(t);
     const int state = body.getActivationState();
-    AddToBullet(&body);
-    b.inBullet = true;
+    if (inPlace) {
+        mDynamics->updateSingleAabb(&body);
+    } else {
+        AddToBullet(&body);
+        b.inBullet = true;
+    }
     if (kinematic)
         body.forceActivationState(DISABLE_DEACTIVATION);
     else

@@ -150,8 +150,9 @@ public:
     void SyncQueries(bool pollShapes = false);
     // A collider's transform changed since it was last read.
     void QueueMoved(ColliderState& s);
-    std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, uint32_t layerMask,
-                                 bool hitTriggers, bool nearestOnly);
+    // Fills `hits` (cleared first), so a caller's buffer serves every cast.
+    void Cast(const Ray& ray, float maxDistance, uint32_t layerMask, bool hitTriggers,
+              bool nearestOnly, std::vector<RaycastHit>& hits);
 
     void Step(float dt);
 
@@ -218,6 +219,13 @@ private:
     std::unique_ptr<btOverlapFilterCallback> mFilter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> mSolver;
     std::unique_ptr<btDiscreteDynamicsWorld> mDynamics;
+    // RebuildCompound's list of a body's shapes, kept between calls.
+    struct CompoundChild {
+        ColliderState* s;
+        Vec3 pos;
+        Quat rot;
+    };
+    std::vector<CompoundChild> mCompoundKids;
     btDbvt mQueryTree;
 
     std::vector<ColliderState*> mColliders;

@@ -34,6 +34,11 @@ enum class RotateMode {
     LocalAxisAdd,   // adds the angles about the local axes (always relative)
 };
 
+template <typename T>
+concept Tweenable = std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vec2> ||
+    std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Color> ||
+    std::is_same_v<T, Quat>;
+
 // A cheap handle; copies control the same tween. A default handle is empty and ignores
 // every call. Handles of tweens inside a sequence set them up before the sequence starts;
 // playing controls (Kill, Pause, ...) belong to the sequence then.
@@ -65,6 +70,11 @@ public:
     void Play();
     // From the start values again, delay included.
     void Restart();
+    // Plays again from the value as it is now to `end` (delay included), reusing this tween:
+    // for a goal that moves every few frames. False, and nothing changes, for a killed tween,
+    // one inside a sequence, or one that does not tween a value of type T straight to its end.
+    template <Tweenable T>
+    bool ChangeEndValue(const T& end);
 
     // Not killed (a completed tween without auto-kill stays active).
     bool IsActive() const;
@@ -118,11 +128,6 @@ public:
 private:
     tween_detail::SequenceCore& Seq() const;
 };
-
-template <typename T>
-concept Tweenable = std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vec2> ||
-    std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Color> ||
-    std::is_same_v<T, Quat>;
 
 class Tweens {
 public:

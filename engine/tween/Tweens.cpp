@@ -44,12 +44,15 @@ public:
     }
 
     // Top-level tweens still alive, in order of making.
+    // By index over the tweens there at the call: a callback may add tweens (which move
+    // the list, so each is held while it runs), and removal waits for Update.
     template <typename Fn>
     void ForEachLive(Fn&& fn) {
         for (auto* list : {&mTweens, &mAdded}) {
-            const auto snapshot = *list;
-            for (const auto& t : snapshot)
+            for (size_t i = 0, n = list->size(); i < n && i < list->size(); ++i) {
+                const std::shared_ptr<TweenCore> t = (*list)[i];
                 if (!t->killed && !t->parent) fn(*t);
+            }
         }
     }
 
@@ -137,6 +140,12 @@ public:
     std::function<T(const T& start, const T& end, bool relative)> change;
     // Reads the end value when the tween starts (LookAt).
     std::function<T()> endAtStart;
+
+    bool ChangeEnd(const T& end) {
+        if (endAtStart) return false;
+        mEnd = end;
+        return true;
+    }
 
 protected:
     bool Startup() override {
@@ -280,6 +289,25 @@ Tween RotateQuat(Transform& t, const Quat& to, float duration, bool local) {
 }  // namespace
 
 // ---- global control ----
+
+template <Tweenable T>
+bool Tween::ChangeEndValue(const T& end) {
+    auto* core = dynamic_cast<ValueTween<T>*>(mCore.get());
+    if (!core || core->killed || core->parent || !core->ChangeEnd(end)) return false;
+    core->started = false;  // the start is read again when it plays
+    core->position = 0;
+    core->delayElapsed = 0;
+    core->complete = false;
+    core->playing = true;
+    return true;
+}
+template bool Tween::ChangeEndValue(const float&);
+template bool Tween::ChangeEndValue(const int&);
+template bool Tween::ChangeEndValue(const Vec2&);
+template bool Tween::ChangeEndValue(const Vec3&);
+template bool Tween::ChangeEndValue(const Vec4&);
+template bool Tween::ChangeEndValue(const Color&);
+template bool Tween::ChangeEndValue(const Quat&);
 
 void Tweens::Init() {
     (void)Manager();

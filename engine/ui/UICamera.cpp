@@ -59,7 +59,8 @@ bool CameraRaycast(Vec2 pos, UIHit& hit, Camera** cameraOut) {
         const float dist =
             uc->RangeDistance > 0 ? uc->RangeDistance : cam->FarClipPlane - cam->NearClipPlane;
         const uint32_t mask = cam->CullingMask & uc->EventReceiverMask;
-        std::vector<UIHit> hits = UICameraState::CastAll(ray, dist, mask);
+        static std::vector<UIHit> hits;
+        UICameraState::CastAll(ray, dist, mask, hits);
         if (!UICameraState::PickBest(hits, uc->EventType == UIEventType::UI, hit)) continue;
         hit.eventCamera = uc;
         UICamera::LastHitPoint = hit.point;

@@ -53,16 +53,21 @@ UICamera::Raycaster& CustomRaycaster() {
 
 }  // namespace
 namespace UICameraState {
-std::vector<UIHit> CastAll(const Ray& ray, float maxDistance, uint32_t mask) {
-    if (CustomRaycaster()) return CustomRaycaster()(ray, maxDistance, mask);
-    std::vector<UIHit> out;
+void CastAll(const Ray& ray, float maxDistance, uint32_t mask, std::vector<UIHit>& out) {
+    if (CustomRaycaster()) {
+        out = CustomRaycaster()(ray, maxDistance, mask);
+        return;
+    }
+    out.clear();
 #ifdef PUPPY_UI_HAVE_PHYSICS
-    for (const RaycastHit& h : Physics::RaycastAll(ray, maxDistance, mask))
+    // Hover casts every frame: the physics hits keep their buffer.
+    thread_local std::vector<RaycastHit> hits;
+    Physics::RaycastAllNonAlloc(ray, hits, maxDistance, mask);
+    for (const RaycastHit& h : hits)
         if (h.collider) out.push_back({&h.collider->GetGameObject(), h.point, h.distance});
 #else
     (void)ray, (void)maxDistance, (void)mask;
 #endif
-    return out;
 }
 
 }  // namespace UICameraState
@@ -103,7 +108,9 @@ void PollInput() {
 #ifdef PUPPY_UI_HAVE_INPUT
     if (UICameraState::Cameras().empty()) return;
     bool anyTouch = false;
-    for (const Touch& t : Input::Touches()) {
+    // By index: a held finger polls every frame, and the list would be a copy.
+    for (int i = 0, n = Input::TouchCount(); i < n; ++i) {
+        const Touch t = Input::GetTouch(i);
         anyTouch = true;
         UITouchPhase ph = UITouchPhase::Stationary;
         switch (t.phase) {
@@ -224,8 +231,8 @@ namespace UICameraState {
 bool ScreenRaycast(Vec2 pos, UIHit& hit, Camera** camera) {
     // A ray straight into the screen, for custom ray casts without cameras.
     if (!CustomRaycaster()) return false;
-    std::vector<UIHit> hits =
-        UICameraState::CastAll({Vec3(pos, -1e4f), Vec3(0, 0, 1)}, INFINITY, 0xffffffffu);
+    std::vector<UIHit> hits;
+    UICameraState::CastAll({Vec3(pos, -1e4f), Vec3(0, 0, 1)}, INFINITY, 0xffffffffu, hits);
     if (!UICameraState::PickBest(hits, true, hit)) return false;
     UICamera::LastHitPoint = hit.point;
     if (camera) *camera = nullptr;

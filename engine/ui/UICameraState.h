@@ -10,7 +10,8 @@ int CurrentTouchId();
 // The current touch's movement this frame, in screen pixels (zero outside notifications).
 Vec2 CurrentDelta();
 std::vector<UICamera*>& Cameras();
-std::vector<UIHit> CastAll(const Ray& ray, float maxDistance, uint32_t mask);
+// Every hit of the ray into `out` (cleared first).
+void CastAll(const Ray& ray, float maxDistance, uint32_t mask, std::vector<UIHit>& out);
 // Drops hidden hits and picks the winner: highest widget depth (UI) or nearest (World).
 bool PickBest(std::vector<UIHit>& hits, bool byDepth, UIHit& out);
 // Without event cameras: a ray straight into the screen through the custom ray cast.

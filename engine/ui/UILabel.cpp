@@ -127,7 +127,6 @@ void UILabel::OnFill(UIGeometry& g) {
 }
 
 void UILabel::Layout(UIGeometry& g) {
-    const auto chars = ParseMarkup(mText, DrawColor(), SupportEncoding);
     struct Placed {
         char32_t ch;
         Color col;
@@ -135,10 +134,14 @@ void UILabel::Layout(UIGeometry& g) {
         int line;
         UIGlyphInfo gi;
     };
+    // A label lays out again whenever its panel rebuilds: the buffers stay (one label at a
+    // time; Glyph does not lay out).
+    thread_local std::vector<UIStyledChar> chars;
+    thread_local std::vector<Placed> placed;
+    thread_local std::vector<float> lineWidths;
+    ParseMarkup(mText, DrawColor(), SupportEncoding, chars);
     const float boxW = float(mWidth), boxH = float(mHeight);
     const bool wrap = Overflow != UILabelOverflow::ResizeFreely;
-    std::vector<Placed> placed;
-    std::vector<float> lineWidths;
     int size = mFontSize;
     // Lays out at `size`; false when it does not fit and shrinking is asked for.
     auto layout = [&](int sz) {

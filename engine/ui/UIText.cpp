@@ -21,18 +21,29 @@ size_t TagAt(const std::u32string& t, size_t i) {
 }  // namespace
 
 std::vector<UIStyledChar> ParseMarkup(std::string_view text, const Color& base, bool markup) {
-    const std::u32string t = DecodeUtf8(text);
     std::vector<UIStyledChar> out;
+    ParseMarkup(text, base, markup, out);
+    return out;
+}
+
+void ParseMarkup(std::string_view text, const Color& base, bool markup,
+                 std::vector<UIStyledChar>& out) {
+    thread_local std::u32string t;
+    thread_local std::vector<Color> stack;
+    DecodeUtf8(text, t);
+    out.clear();
     out.reserve(t.size());
-    std::vector<Color> stack{base};
+    stack.assign(1, base);
     for (size_t i = 0; i < t.size();) {
         const size_t tag = markup ? TagAt(t, i) : 0;
         if (tag == 3) {
             if (stack.size() > 1) stack.pop_back();
             i += 3;
         } else if (tag > 0) {
-            std::string hex;
-            for (size_t k = 1; k + 1 < tag; ++k) hex.push_back(char(t[i + k]));
+            char hexBuf[8];
+            size_t n = 0;
+            for (size_t k = 1; k + 1 < tag && n < sizeof hexBuf; ++k) hexBuf[n++] = char(t[i + k]);
+            const std::string_view hex(hexBuf, n);
             Color c;
             Color::FromHex(hex, c);
             c.a = (tag == 10 ? c.a : 1.0f) * base.a;
@@ -43,7 +54,6 @@ std::vector<UIStyledChar> ParseMarkup(std::string_view text, const Color& base, 
             ++i;
         }
     }
-    return out;
 }
 
 std::string StripMarkup(std::string_view text) {

@@ -19,6 +19,9 @@ struct UIStyledChar {
 // markup off, brackets are plain text. Markup colours replace the base colour's rgb and keep its
 // alpha (times the markup's own alpha).
 std::vector<UIStyledChar> ParseMarkup(std::string_view text, const Color& base, bool markup = true);
+// The same into `out` (replaced): a label laid out again reuses its buffers.
+void ParseMarkup(std::string_view text, const Color& base, bool markup,
+                 std::vector<UIStyledChar>& out);
 // The text without colour markup.
 std::string StripMarkup(std::string_view text);
 

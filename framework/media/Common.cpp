@@ -1,5 +1,8 @@
 #include "framework/media/Common.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/audio/Audio.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/SceneModule.h"
@@ -31,6 +34,17 @@ std::vector<std::string> SplitNames(const std::string& names) {
     return parts;
 }
 
+// The i-th of the colon-separated names, and how many there are.
+size_t CountNames(std::string_view names) {
+    return size_t(std::count(names.begin(), names.end(), ':')) + 1;
+}
+std::string_view NameAt(std::string_view names, size_t i) {
+    size_t start = 0;
+    for (; i > 0; --i) start = names.find(':', start) + 1;
+    const size_t colon = names.find(':', start);
+    return names.substr(start, colon == std::string_view::npos ? colon : colon - start);
+}
+
 }  // namespace
 
 int Common::PlaySoundEffect(const std::string& soundKey) {
@@ -43,11 +57,14 @@ int Common::PlaySoundEffect(const std::string& soundKey, float delay, bool isLoo
                             bool bOneShot, const SoundTemplate* st) {
     const SoundTemplate* row = st ? st : FindRow(soundKey);
     if (!row) return -1;
-    const std::vector<std::string> parts = SplitNames(row->Name);
-    if (parts.empty()) return -1;
-    const std::string& part = parts[static_cast<size_t>(Random::Range(0, int(parts.size())))];
+    // Sounds play on collisions and taps many times a second: no list, and the path's room
+    // is kept.
+    const size_t count = CountNames(row->Name);
+    const std::string_view part =
+        NameAt(row->Name, static_cast<size_t>(Random::Range(0, int(count))));
     if (part.empty()) return -1;
-    const std::string path = "Audio/" + part;
+    thread_local std::string path;
+    path.assign("Audio/").append(part);
     if (bOneShot) {
         Sound2D::PlayEffectOneShot(path, volume);
         return -1;

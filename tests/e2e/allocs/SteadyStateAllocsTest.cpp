@@ -61,6 +61,10 @@ const Case kCases[] = {
     {"BathWaiting", "P001", [](TestHost& h) { return h.Seconds(4), true; }, 300},
     // The cups shuffled, waiting for the guess with the hint up.
     {"CupsWaitingForTheGuess", "P004", [](TestHost& h) { return h.Seconds(8), true; }, 300},
+    // The shuffle itself: a pair of cups turning about each other, the hint bubble up. Each
+    // swap makes its turning tweens (about 80 in these frames).
+    {"CupsDuringTheShuffle", "P004", [](TestHost& h) { return h.Seconds(2.3f), true; }, 180, 0,
+     160},
 };
 
 class SteadyState : public ::testing::TestWithParam<Case> {

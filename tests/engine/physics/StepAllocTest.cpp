@@ -66,4 +66,52 @@ TEST(PhysicsSteps, PairsFormingAndBreakingAllocateNothing) {
     EXPECT_EQ(touching, apart);
 }
 
+// A kinematic cart with two boards on children, one of them swaying against the cart every
+// tick (an animated part), a ball resting on the swaying one: the cart's shape takes the
+// board's new place without a new compound, and the ball rides on the board where it is now.
+struct Cart {
+    GameObject* board = nullptr;
+    GameObject* ball = nullptr;
+};
+Cart MakeCart() {
+    auto* cart = GameObject::Create("Cart");
+    cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Cart c;
+    for (float x : {0.0f, 6.0f}) {
+        auto* b = physics_test::Box("Board", Vec3(x, 0, 0), Vec3(3, 0.2f, 3));
+        b->GetTransform().SetParent(&cart->GetTransform());
+        if (!c.board) c.board = b;
+    }
+    c.ball = GameObject::Create("Ball");
+    c.ball->GetTransform().SetPosition(Vec3(0, 1, 0));
+    c.ball->AddComponent<SphereCollider>()->Radius = 0.25f;
+    c.ball->AddComponent<Rigidbody>();
+    return c;
+}
+
+TEST(PhysicsSteps, AChildSwayingOnAKinematicBodyAllocatesNothing) {
+    World w;
+    const Cart c = MakeCart();
+    int tick = 0;
+    auto sway = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i, ++tick) {
+            const float y = 0.5f + 0.1f * std::sin(0.05f * static_cast<float>(tick));
+            c.board->GetTransform().SetLocalPosition(Vec3(0, y, 0));
+            w.Tick(0.02f);
+        }
+    };
+    sway(200);  // settled on the board
+    const long before = gAllocations.load();
+    sway(200);
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    const float board = c.board->GetTransform().Position().y;
+    EXPECT_NEAR(c.ball->GetTransform().Position().y, board + 0.1f + 0.25f, 0.06f)
+        << "the ball rides on the board where it is now";
+
+    // A board taken off the cart changes the compound: the ball falls through where it was.
+    Object::Destroy(c.board);
+    physics_test::RunFor(w, 1.5f);
+    EXPECT_LT(c.ball->GetTransform().Position().y, board - 1.0f);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -316,4 +317,65 @@ TEST_F(Tweening, ZeroDurationCompletesOnTheFirstFrame) {
     EXPECT_EQ(completes, 1);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(Tweening, ChangeEndValueTurnsARunningMoveFromWhereItIs) {
+    Tween tw = Tweens::LocalMoveX(*t, 10, 1).SetEase(Ease::Linear);
+    Run(0.5f);
+    ASSERT_NEAR(X(), 5.0f, 1e-3f);
+    ASSERT_TRUE(tw.ChangeEndValue(-5.0f));
+    Run(0.5f);
+    EXPECT_NEAR(X(), 0.0f, 1e-3f) << "half way from 5 to -5, over the whole duration again";
+    Run(0.55f);
+    EXPECT_NEAR(X(), -5.0f, 1e-4f);
+    EXPECT_FALSE(tw.IsActive()) << "auto-killed at its new end";
+
+    struct Refused {
+        const char* name;
+        std::function<Tween()> make;
+    };
+    const Refused refused[] = {
+        {"killed",
+         [&] {
+             Tween k = Tweens::LocalMoveX(*t, 1, 1);
+             k.Kill();
+             return k;
+         }},
+        {"of another value type", [&] { return Tweens::LocalMove(*t, Vec3(1), 1); }},
+        {"inside a sequence",
+         [&] {
+             Tween inner = Tweens::LocalMoveX(*t, 1, 1);
+             Tweens::Sequence().Append(inner);
+             return inner;
+         }},
+    };
+    for (const Refused& r : refused) {
+        Tweens::KillAll();
+        t->SetLocalPosition({2, 0, 0});
+        Tween other = r.make();
+        EXPECT_FALSE(other.ChangeEndValue(7.0f)) << r.name;
+        Run(1.1f);
+        EXPECT_NE(X(), 7.0f) << r.name << ": nothing changed";
+    }
+}
+
+TEST_F(Tweening, KillByTargetFromACompletionSeesEveryTween) {
+    // Completing one tween by target fires a callback that kills and makes more: each tween
+    // there at the call is visited once, the new one is left alone.
+    GameObject* other = GameObject::Create("Other");
+    Transform& o = other->GetTransform();
+    int made = 0;
+    Tweens::LocalMoveX(*t, 1, 1).OnComplete([&] {
+        Tweens::Kill(&o);
+        for (int i = 0; i < 40; ++i) Tweens::LocalMoveZ(*t, 3, 1), ++made;
+    });
+    Tweens::LocalMoveY(*t, 2, 1);
+    Tweens::LocalMoveY(o, 2, 1);
+    EXPECT_EQ(Tweens::Complete(t), 2);
+    EXPECT_EQ(made, 40);
+    EXPECT_FALSE(Tweens::IsTweening(&o));
+    EXPECT_EQ(t->LocalPosition().y, 2.0f);
+    EXPECT_EQ(Tweens::Kill(t), 40) << "the tweens made in the callback run on";
+}
 }  // namespace
