@@ -101,9 +101,9 @@ TEST(PhysicsSteps, AChildSwayingOnAKinematicBodyAllocatesNothing) {
         }
     };
     sway(200);  // settled on the board
-    const long before = gAllocations.load();
+    const int64_t before = bench::allocs::All();
     sway(200);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(bench::allocs::All() - before, 0);
     const float board = c.board->GetTransform().Position().y;
     EXPECT_NEAR(c.ball->GetTransform().Position().y, board + 0.1f + 0.25f, 0.06f)
         << "the ball rides on the board where it is now";
