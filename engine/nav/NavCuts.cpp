@@ -374,6 +374,7 @@ bool NavCuts::Build(dtCompressedTileRef ref) {
     for (const auto& [id, cut] : mCuts)
         if (cut.Touches(ref)) mScratch.push_back(&cut);
     auto& baked = mBaked[static_cast<size_t>(Index(tile))];
+    ++mTileEdits;
     if (mScratch.empty() && baked)
         return Replace(*mMesh, h, baked->data(), static_cast<int>(baked->size()));
     if (auto ahead = TakeAhead(ref))

@@ -46,6 +46,10 @@ public:
     void PrepareLift(uint32_t id);
     // Builds each tile marked since the last flush, once.
     void Flush();
+    // Grows whenever a tile of the mesh is replaced, so paths through it may be stale.
+    uint64_t TileEdits() const { return mTileEdits; }
+    // Grows whenever a cut is added or removed.
+    uint64_t Changes() const { return mChanges; }
 
 private:
     // Tiles (all layers) one shape may touch: a long wall over small tiles touches many.
@@ -98,6 +102,7 @@ private:
     std::unordered_map<uint32_t, Cut> mCuts;
     uint32_t mNextId = 1;
     uint64_t mChanges = 0;  // cuts added or removed
+    uint64_t mTileEdits = 0;
     std::vector<dtCompressedTileRef> mDirty;
     std::vector<const Cut*> mScratch;
     std::vector<unsigned char> mData;

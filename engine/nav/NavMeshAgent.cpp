@@ -155,7 +155,15 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     }
     // The game repeats the same destination every frame; keep the path already found.
     if (mHasPath && math::Distance(target, mRequested) < 1e-4f) return true;
+    if (!FindPath(target)) {
+        ResetPath();
+        return false;
+    }
+    return true;
+}
 
+bool NavMeshAgent::FindPath(const Vec3& target) {
+    NavSystem& ns = NavSystem::Get();
     dtCrowdAgent* ag = ns.Crowd()->getEditableAgent(mIndex);
     dtNavMeshQuery* q = ns.Query();
     const dtQueryFilter* filter = ns.Crowd()->getFilter(ag->params.queryFilterType);
@@ -172,10 +180,8 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     if (!start || !endRef ||
         dtStatusFailed(
             q->findPath(start, endRef, ag->npos, &end.x, filter, path, &count, kMaxPath)) ||
-        count == 0 || path[count - 1] != endRef) {
-        ResetPath();
+        count == 0 || path[count - 1] != endRef)
         return false;
-    }
     // The path goes straight into the crowd's corridor, so the agent sets off this frame.
     ag->corridor.reset(start, ag->npos);
     ag->corridor.setCorridor(&end.x, path, count);
@@ -191,7 +197,28 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     mArrived = false;
     mDestination = end;
     mRequested = target;
+    mEditsSeen = ns.TileEdits();
     return true;
+}
+
+void NavMeshAgent::RepairPath() {
+    NavSystem& ns = NavSystem::Get();
+    const uint64_t edits = ns.TileEdits();
+    if (edits == mEditsSeen) return;
+    mEditsSeen = edits;
+    const dtCrowdAgent* ag = ns.Crowd()->getAgent(mIndex);
+    // While the crowd looks for a path itself, it keeps its own corridor up to date.
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    const dtNavMeshQuery* q = ns.Query();
+    const dtQueryFilter* filter = ns.Crowd()->getFilter(ag->params.queryFilterType);
+    const dtPolyRef* path = ag->corridor.getPath();
+    const int count = ag->corridor.getPathCount();
+    bool stale = false;
+    for (int i = 0; i < count && !stale; ++i) stale = !q->isValidPolyRef(path[i], filter);
+    // A rebuilt tile leaves the polygons through it dead: the crowd would only notice when
+    // the agent gets there, and steer to the edge of what is left until then. A path found
+    // now keeps it on its way; when none is found the crowd's own replanning decides.
+    if (stale) FindPath(mRequested);
 }
 
 float NavMeshAgent::PathLength(bool toEnd) const {
@@ -300,6 +327,7 @@ void NavMeshAgent::BeforeStep() {
         return;
     }
     if (mIndex < 0 && !Place(now - Vec3(0, BaseOffset, 0))) return;
+    if (mHasPath && !mArrived) RepairPath();
     const dtCrowdAgentParams p = Params();
     ns.Crowd()->updateAgentParameters(mIndex, &p);
 }

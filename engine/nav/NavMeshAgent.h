@@ -76,11 +76,16 @@ private:
     ::dtCrowdAgentParams Params();
     void BeforeStep();
     void AfterStep(float dt);
+    // Finds the path to target and puts it in the crowd's corridor; false leaves all as it was.
+    bool FindPath(const Vec3& target);
+    // After tiles were rebuilt: a path through a rebuilt one is found again.
+    void RepairPath();
     float PathLength(bool toEnd) const;
     float FreshLength() const;
 
     int mIndex = -1;  // crowd slot
     uint64_t mGeneration = 0;
+    uint64_t mEditsSeen = ~0ull;  // NavSystem::TileEdits() when the path was last known good
     Vec3 mDestination{0};
     Vec3 mRequested{0};
     bool mHasPath = false;

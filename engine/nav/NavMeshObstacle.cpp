@@ -16,11 +16,14 @@ void NavMeshObstacle::OnEnable() {
     // A freshly enabled obstacle counts as standing, so it cuts at once.
     mStillTime = CarvingTimeToStationary;
     mSeen = false;
+    mWatch.moved = true;
+    GetTransform().AddObserver(mWatch);
     NavSystem::Get().AddObstacle(this);
 }
 
 void NavMeshObstacle::OnDisable() {
     Uncarve();
+    Transform::RemoveObserver(mWatch);
     NavSystem::Get().RemoveObstacle(this);
 }
 
@@ -37,7 +40,8 @@ void NavMeshObstacle::Step(float dt, bool unmoved) {
         return;
     }
     // Queries step every obstacle many times a frame; reading the pose is most of the cost.
-    const bool known = unmoved && mSeen && mPoseRead;
+    const bool known = (unmoved || !mWatch.moved) && mSeen && mPoseRead;
+    if (!known) mWatch.moved = false;  // the read below cleans the pose
     const Vec3 c = known ? mLastSeen : WorldCenter();
     const float yaw = known ? mLastYaw : GetTransform().EulerAngles().y;
     mLastYaw = yaw;
@@ -52,10 +56,24 @@ void NavMeshObstacle::Step(float dt, bool unmoved) {
     if (drifted) Uncarve();
     if (!mCarved && (!CarveOnlyStationary || mStillTime >= CarvingTimeToStationary))
         Carve(false);
-    else if (!mCarved && !moving && dt > 0)
+    else if (!mCarved && !moving && dt > 0 && !AheadKnown(c, yaw))
         Carve(true);  // standing, not long enough yet: its tiles are built ahead
     // Cut while standing: a move lifts the cut, so the tiles without it are built ahead.
     if (mCarved && CarveOnlyStationary && dt > 0) ns.Cuts()->PrepareLift(mCarved);
+}
+
+bool NavMeshObstacle::AheadKnown(const Vec3& center, float yaw) {
+    // The same shape over the same cuts was handed to the worker already.
+    NavSystem& ns = NavSystem::Get();
+    const uint64_t changes = ns.Cuts()->Changes();
+    const bool known = mAheadValid && mAheadGeneration == ns.Generation() &&
+                       mAheadChanges == changes && mAheadAt == center && mAheadYaw == yaw;
+    mAheadValid = true;
+    mAheadGeneration = ns.Generation();
+    mAheadChanges = changes;
+    mAheadAt = center;
+    mAheadYaw = yaw;
+    return known;
 }
 
 bool NavMeshObstacle::Carve(bool ahead) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -51,7 +52,20 @@ private:
     // With ahead, only has the cut's tiles built ahead for when it is made.
     bool Carve(bool ahead);
     Vec3 WorldCenter() const;
+    // Whether the build ahead for this pose was asked for already (and notes it as asked).
+    bool AheadKnown(const Vec3& center, float yaw);
 
+    // Hears when the transform moves after the pose was read, so a standing obstacle's step
+    // reads nothing.
+    struct PoseWatch final : TransformObserver {
+        bool moved = true;
+        void OnTransformChanged(Transform&) override { moved = true; }
+        PoseWatch() = default;
+        PoseWatch(const PoseWatch&) = delete;
+        PoseWatch& operator=(const PoseWatch&) = delete;
+        ~PoseWatch() override { Transform::RemoveObserver(*this); }
+    };
+    PoseWatch mWatch;
     uint32_t mCarved = 0;  // carving cut, 0 when none
     uint64_t mCarvedGeneration = 0;
     Vec3 mCarvedAt{0};
@@ -61,6 +75,12 @@ private:
     bool mPoseRead = false;  // the last step read the pose
     float mStillTime = 0;
     bool mSeen = false;
+    // The pose and cut set last handed to the build ahead.
+    bool mAheadValid = false;
+    uint64_t mAheadGeneration = 0;
+    uint64_t mAheadChanges = 0;
+    Vec3 mAheadAt{0};
+    float mAheadYaw = 0;
 };
 
 }  // namespace engine

@@ -44,6 +44,8 @@ public:
     // Carving shapes; null without a mesh.
     nav::NavCuts* Cuts() { return mCache ? mCuts.get() : nullptr; }
     uint64_t Generation() const { return mGeneration; }
+    // Tiles of the mesh replaced so far (carving); paths through them may be stale.
+    uint64_t TileEdits() const { return mCuts ? mCuts->TileEdits() : 0; }
     // Frames the crowd has stepped.
     uint64_t Steps() const { return mSteps; }
     const NavMeshBuildSettings& Settings() const { return mSettings; }
