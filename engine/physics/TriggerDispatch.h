@@ -6,6 +6,18 @@
 
 namespace engine::detail {
 
+struct TriggerContact {
+    btVector3 normal;  // from b towards a
+    btVector3 point;
+    btScalar distance;  // negative while they overlap
+};
+
+// Whether two convex shapes are closer than touchDistance, and one point where. Spheres,
+// capsules and boxes take a closed form unless closedForm is false; GJK takes the rest.
+bool TriggerShapesTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                        const btTransform& tb, float touchDistance, bool closedForm,
+                        TriggerContact& out);
+
 class TriggerAwareDispatcher final : public btCollisionDispatcher {
 public:
     // Shapes closer than touchDistance (or overlapping) report one contact point.
