@@ -7,6 +7,7 @@
 
 #include <DetourCommon.h>
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavSystem.h"
 
@@ -19,8 +20,10 @@ namespace {
 constexpr int kMaxPath = 256;
 constexpr float kArrived = 0.05f;  // metres from the end that count as there
 constexpr float kMovedOutside = 1e-3f;
-constexpr uint64_t kShortcutEvery = 4;  // frames between an agent's shortcut checks  // a transform
-                                        // moved by game code further than this
+constexpr uint64_t kShortcutEvery = 4;  // frames between an agent's shortcut checks
+// An agent at least this many radii from its next corner steers by the corners it has
+// between the crowd's searches for them.
+constexpr float kCoastRadii = 4.0f;
 const Vec3 kDestinationExtents(2.0f, 3.0f, 2.0f);
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "the kept path stores 32-bit refs");
 
@@ -92,6 +95,7 @@ bool NavMeshAgent::Place(const Vec3& position) {
     if (index < 0) return false;
     mIndex = index;
     mGeneration = ns.Generation();
+    mCornersFresh = false;
     mWritten = snapped + Vec3(0, BaseOffset, 0);
     if (UpdatePosition) GetTransform().SetPosition(mWritten);
     mWritten = GetTransform().Position();
@@ -126,6 +130,7 @@ bool NavMeshAgent::IsOnNavMesh() const {
 
 void NavMeshAgent::ResetPath() {
     mHasPath = false;
+    mCornersFresh = false;
     mArrived = false;
     if (IsOnNavMesh()) NavSystem::Get().Crowd()->resetMoveTarget(mIndex);
 }
@@ -198,6 +203,7 @@ bool NavMeshAgent::FindPath(const Vec3& target) {
     mDestination = end;
     mRequested = target;
     mEditsSeen = ns.TileEdits();
+    mCornersFresh = false;
     return true;
 }
 
@@ -330,13 +336,89 @@ void NavMeshAgent::BeforeStep() {
     if (mHasPath && !mArrived) RepairPath();
     const dtCrowdAgentParams p = Params();
     ns.Crowd()->updateAgentParameters(mIndex, &p);
+    // The corners are searched for on the shortcut frames, and whenever they may be stale.
+    if (!(p.updateFlags & DT_CROWD_OPTIMIZE_VIS)) Coast(p, Time::DeltaTime());
+}
+
+void NavMeshAgent::Coast(const dtCrowdAgentParams& p, float dt) {
+    NavSystem& ns = NavSystem::Get();
+    dtCrowdAgent* ag = ns.Crowd()->getEditableAgent(mIndex);
+    if (!mCornersFresh || mCornersEdits != ns.TileEdits() || !mHasPath || mArrived || dt <= 0 ||
+        p.maxSpeed <= 0 || ag->state != DT_CROWDAGENT_STATE_WALKING ||
+        ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0 ||
+        ag->corridor.getPathCount() == 0)
+        return;
+    for (int i = 0; i < ag->ncorners; ++i)
+        if (ag->cornerFlags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) return;
+    const float* first = ag->cornerVerts;
+    const float near = p.radius * kCoastRadii;
+    if (dtVdist2DSqr(ag->npos, first) <= near * near) return;
+    // Close to the end the crowd slows the agent down, by the distance it measures itself.
+    const float* last = &ag->cornerVerts[(ag->ncorners - 1) * 3];
+    const float slowDown = p.radius * 2;
+    if ((ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
+        dtVdist2DSqr(ag->npos, last) <= slowDown * slowDown)
+        return;
+    // Towards the next corner; turning early towards the one after it when the crowd does.
+    float dir[3];
+    dtVsub(dir, first, ag->npos);
+    dir[1] = 0;
+    if ((p.updateFlags & DT_CROWD_ANTICIPATE_TURNS) && ag->ncorners > 1) {
+        float after[3];
+        dtVsub(after, &ag->cornerVerts[3], ag->npos);
+        after[1] = 0;
+        const float toAfter = dtVlen(after);
+        if (toAfter > 0.001f) dtVscale(after, after, 1.0f / toAfter);
+        dtVmad(dir, dir, after, -0.5f * dtVlen(dir));
+        dir[1] = 0;
+    }
+    if (dtVlenSqr(dir) < 1e-12f) return;
+    dtVnormalize(dir);
+    // In velocity mode the crowd steers by the velocity given and skips the corner search; it
+    // then cuts the corridor to one polygon, so the path is kept here and put back after.
+    const dtPolyRef* path = ag->corridor.getPath();
+    mCoastPath.assign(path, path + ag->corridor.getPathCount());
+    dtVcopy(mCoastFrom, ag->corridor.getPos());
+    dtVcopy(mCoastEnd, ag->corridor.getTarget());
+    dtVcopy(mCoastTarget, ag->targetPos);
+    mCoastPartial = ag->partial;
+    dtVscale(ag->targetPos, dir, p.maxSpeed);
+    ag->targetState = DT_CROWDAGENT_TARGET_VELOCITY;
+    // The crowd times its topology checks only for agents following a path.
+    ag->topologyOptTime += dt;
+    mCoasting = true;
+}
+
+void NavMeshAgent::EndCoast() {
+    mCoasting = false;
+    NavSystem& ns = NavSystem::Get();
+    dtCrowdAgent* ag = ns.Crowd()->getEditableAgent(mIndex);
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    dtVcopy(ag->targetPos, mCoastTarget);
+    ag->partial = mCoastPartial;
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    // The move the crowd made along the whole corridor, made again on the corridor put back.
+    const float to[3] = {ag->npos[0], ag->npos[1], ag->npos[2]};
+    ag->corridor.reset(mCoastPath.front(), mCoastFrom);
+    ag->corridor.setCorridor(mCoastEnd, mCoastPath.data(), static_cast<int>(mCoastPath.size()));
+    ag->corridor.movePosition(to, ns.Query(), ns.Crowd()->getFilter(ag->params.queryFilterType));
+    dtVcopy(ag->npos, ag->corridor.getPos());
 }
 
 void NavMeshAgent::AfterStep(float dt) {
-    if (!IsOnNavMesh()) return;
+    if (!IsOnNavMesh()) {
+        mCoasting = false;
+        return;
+    }
     NavSystem& ns = NavSystem::Get();
     dtCrowdAgent* ag = ns.Crowd()->getEditableAgent(mIndex);
     if (!ag->active) return;
+    if (mCoasting)
+        EndCoast();
+    else {
+        mCornersFresh = ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0;
+        mCornersEdits = ns.TileEdits();
+    }
     if (mHasPath && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
         mHasPath = false;
         ns.Crowd()->resetMoveTarget(mIndex);

@@ -80,6 +80,10 @@ private:
     bool FindPath(const Vec3& target);
     // After tiles were rebuilt: a path through a rebuilt one is found again.
     void RepairPath();
+    // Between the frames the crowd looks for corners, an agent far from its next corner steers
+    // by the corners it has (Coast before the crowd's update, EndCoast after it).
+    void Coast(const ::dtCrowdAgentParams& p, float dt);
+    void EndCoast();
     float PathLength(bool toEnd) const;
     float FreshLength() const;
 
@@ -103,6 +107,16 @@ private:
         bool valid = false;
     };
     mutable Tail mTail;
+    // The corners the crowd found last still belong to this corridor (same tiles, same path).
+    bool mCornersFresh = false;
+    uint64_t mCornersEdits = 0;
+    // A frame without the corner search: the corridor and target put back after it.
+    bool mCoasting = false;
+    std::vector<uint32_t> mCoastPath;
+    float mCoastFrom[3] = {};
+    float mCoastEnd[3] = {};
+    float mCoastTarget[3] = {};
+    bool mCoastPartial = false;
 };
 
 }  // namespace engine
