@@ -23,7 +23,7 @@ constexpr float kMovedOutside = 1e-3f;
 constexpr uint64_t kShortcutEvery = 4;  // frames between an agent's shortcut checks
 // An agent at least this many radii from its next corner steers by the corners it has
 // between the crowd's searches for them.
-constexpr float kCoastRadii = 4.0f;
+constexpr float kCoastRadii = 2.0f;
 const Vec3 kDestinationExtents(2.0f, 3.0f, 2.0f);
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "the kept path stores 32-bit refs");
 
