@@ -170,16 +170,16 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
 bool NavMeshAgent::FindPath(const Vec3& target) {
     NavSystem& ns = NavSystem::Get();
     dtCrowdAgent* ag = ns.Crowd()->getEditableAgent(mIndex);
-    dtNavMeshQuery* q = ns.Query();
+    dtNavMeshQuery* q = ns.ReadyQuery();
     const dtQueryFilter* filter = ns.Crowd()->getFilter(ag->params.queryFilterType);
     dtPolyRef start = ag->corridor.getFirstPoly();
     if (!q->isValidPolyRef(start, filter)) {
         Vec3 snapped;
-        start = ns.Nearest(ToVec(ag->npos), Vec3(Radius * 2, Height, Radius * 2) + 0.5f, AreaMask,
-                           &snapped);
+        start = ns.NearestReady(ToVec(ag->npos), Vec3(Radius * 2, Height, Radius * 2) + 0.5f,
+                                AreaMask, &snapped);
     }
     Vec3 end;
-    const dtPolyRef endRef = ns.Nearest(target, kDestinationExtents, AreaMask, &end);
+    const dtPolyRef endRef = ns.NearestReady(target, kDestinationExtents, AreaMask, &end);
     dtPolyRef path[kMaxPath];
     int count = 0;
     if (!start || !endRef ||
@@ -215,7 +215,7 @@ void NavMeshAgent::RepairPath() {
     const dtCrowdAgent* ag = ns.Crowd()->getAgent(mIndex);
     // While the crowd looks for a path itself, it keeps its own corridor up to date.
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
-    const dtNavMeshQuery* q = ns.Query();
+    const dtNavMeshQuery* q = ns.ReadyQuery();
     const dtQueryFilter* filter = ns.Crowd()->getFilter(ag->params.queryFilterType);
     const dtPolyRef* path = ag->corridor.getPath();
     const int count = ag->corridor.getPathCount();
@@ -240,7 +240,7 @@ float NavMeshAgent::PathLength(bool toEnd) const {
         from = c;
     }
     if (endVisible || (!toEnd && ag->ncorners > 0)) return sum;
-    dtNavMeshQuery* q = ns.Query();
+    dtNavMeshQuery* q = ns.ReadyQuery();
     const dtPolyRef* path = ag->corridor.getPath();
     const int count = ag->corridor.getPathCount();
     // The crowd's corners are the first ones of the straight path; the rest, from the last
@@ -284,12 +284,12 @@ float NavMeshAgent::PathLength(bool toEnd) const {
 float NavMeshAgent::FreshLength() const {
     NavSystem& ns = NavSystem::Get();
     const dtCrowdAgent* ag = ns.Crowd()->getAgent(mIndex);
-    dtNavMeshQuery* q = ns.Query();
+    dtNavMeshQuery* q = ns.ReadyQuery();
     const dtQueryFilter* filter = ns.Crowd()->getFilter(ag->params.queryFilterType);
     const Vec3 ext = Vec3(Radius * 2, Height, Radius * 2) + 0.5f;
-    const dtPolyRef start = ns.Nearest(ToVec(ag->npos), ext, AreaMask, nullptr);
+    const dtPolyRef start = ns.NearestReady(ToVec(ag->npos), ext, AreaMask, nullptr);
     Vec3 end;
-    const dtPolyRef endRef = ns.Nearest(ToVec(ag->targetPos), ext, AreaMask, &end);
+    const dtPolyRef endRef = ns.NearestReady(ToVec(ag->targetPos), ext, AreaMask, &end);
     dtPolyRef path[kMaxPath];
     int count = 0;
     if (!start || !endRef ||
@@ -304,6 +304,8 @@ float NavMeshAgent::FreshLength() const {
 float NavMeshAgent::RemainingDistance() const {
     if (mArrived) return mHasPath ? mArrivedLeft : 0.0f;
     if (!mHasPath || !IsOnNavMesh()) return std::numeric_limits<float>::infinity();
+    // Obstacles moved by code cut first; the measure below reads the mesh as it then is.
+    if (!NavSystem::Get().Query() || !IsOnNavMesh()) return std::numeric_limits<float>::infinity();
     return PathLength(true);
 }
 
@@ -401,7 +403,8 @@ void NavMeshAgent::EndCoast() {
     const float to[3] = {ag->npos[0], ag->npos[1], ag->npos[2]};
     ag->corridor.reset(mCoastPath.front(), mCoastFrom);
     ag->corridor.setCorridor(mCoastEnd, mCoastPath.data(), static_cast<int>(mCoastPath.size()));
-    ag->corridor.movePosition(to, ns.Query(), ns.Crowd()->getFilter(ag->params.queryFilterType));
+    ag->corridor.movePosition(to, ns.ReadyQuery(),
+                              ns.Crowd()->getFilter(ag->params.queryFilterType));
     dtVcopy(ag->npos, ag->corridor.getPos());
 }
 

@@ -31,12 +31,22 @@ Vec3 NavMeshObstacle::WorldCenter() const {
     return GetTransform().TransformPoint(Center);
 }
 
-void NavMeshObstacle::Step(float dt, bool unmoved) {
+void NavMeshObstacle::Step(float dt, bool unmoved, uint64_t generation) {
+    // A query's pass with nothing moved and no setting changed would only repeat the last.
+    const Settled now{Carving,
+                      CarveOnlyStationary,
+                      CarvingTimeToStationary,
+                      CarvingMoveThreshold,
+                      ObstacleShape,
+                      generation,
+                      mCarved};
+    if (dt == 0 && unmoved && mSettled.valid && mSettled == now) return;
     NavSystem& ns = NavSystem::Get();
     if (mCarved && mCarvedGeneration != ns.Generation()) mCarved = 0;
     if (!ns.Cuts() || !Carving) {
         Uncarve();
         mPoseRead = false;
+        mSettled.valid = false;
         return;
     }
     // Queries step every obstacle many times a frame; reading the pose is most of the cost.
@@ -60,6 +70,8 @@ void NavMeshObstacle::Step(float dt, bool unmoved) {
         Carve(true);  // standing, not long enough yet: its tiles are built ahead
     // Cut while standing: a move lifts the cut, so the tiles without it are built ahead.
     if (mCarved && CarveOnlyStationary && dt > 0) ns.Cuts()->PrepareLift(mCarved);
+    mSettled = now;  // Carving is on here, so valid
+    mSettled.carved = mCarved;
 }
 
 bool NavMeshObstacle::AheadKnown(const Vec3& center, float yaw) {

@@ -47,7 +47,7 @@ private:
     friend class NavSystem;
     // Called by the navigation step each frame and when the mesh changes. With unmoved, no
     // transform has changed since the last call, so the pose seen then still holds.
-    void Step(float dt, bool unmoved = false);
+    void Step(float dt, bool unmoved, uint64_t generation);
     void Uncarve();
     // With ahead, only has the cut's tiles built ahead for when it is made.
     bool Carve(bool ahead);
@@ -75,6 +75,18 @@ private:
     bool mPoseRead = false;  // the last step read the pose
     float mStillTime = 0;
     bool mSeen = false;
+    // What the last full step saw; a pass of a query that finds the same has nothing to do.
+    struct Settled {
+        bool valid = false;  // Carving was on
+        bool carveOnlyStationary = false;
+        float timeToStationary = 0;
+        float moveThreshold = 0;
+        Shape shape = Shape::Box;
+        uint64_t generation = 0;
+        uint32_t carved = 0;
+        bool operator==(const Settled&) const = default;
+    };
+    Settled mSettled;
     // The pose and cut set last handed to the build ahead.
     bool mAheadValid = false;
     uint64_t mAheadGeneration = 0;

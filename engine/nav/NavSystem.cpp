@@ -235,7 +235,13 @@ float NavSystem::AreaCost(int area) const {
 }
 
 dtPolyRef NavSystem::Nearest(const Vec3& p, const Vec3& halfExtents, int areaMask, Vec3* snapped) {
-    dtNavMeshQuery* q = Query();
+    Query();
+    return NearestReady(p, halfExtents, areaMask, snapped);
+}
+
+dtPolyRef NavSystem::NearestReady(const Vec3& p, const Vec3& halfExtents, int areaMask,
+                                  Vec3* snapped) {
+    dtNavMeshQuery* q = mQuery.get();
     if (!q || !Finite(p)) return 0;
     // Far points (the game uses the lowest float as "no destination") never reach Detour.
     const Vec3 lo = mBounds.Min() - halfExtents, hi = mBounds.Max() + halfExtents;
@@ -258,7 +264,7 @@ void NavSystem::StepObstacles(float dt) {
     const bool unmoved = dt == 0 && mObstaclesSeenMoves == Transform::ChangeCount() &&
                          mObstaclesSeenGeneration == mGeneration;
     // An obstacle's step only cuts or lifts its own shape; none joins or leaves the list.
-    for (size_t i = 0; i < mObstacles.size(); ++i) mObstacles[i]->Step(dt, unmoved);
+    for (size_t i = 0; i < mObstacles.size(); ++i) mObstacles[i]->Step(dt, unmoved, mGeneration);
     mObstaclesSeenMoves = Transform::ChangeCount();
     mObstaclesSeenGeneration = mGeneration;
 }
@@ -276,7 +282,7 @@ void NavSystem::AddObstacle(NavMeshObstacle* o) {
     if (std::find(mObstacles.begin(), mObstacles.end(), o) == mObstacles.end())
         mObstacles.push_back(o);
     EnsureHook();
-    if (mCache) o->Step(0);
+    if (mCache) o->Step(0, false, mGeneration);
 }
 
 void NavSystem::RemoveObstacle(NavMeshObstacle* o) {

@@ -39,6 +39,9 @@ public:
 
     // Ready for a query: pending bakes done and carving applied.
     dtNavMeshQuery* Query();
+    // The query as it stands, for the frame's own step (flushed already) and for callers that
+    // have just called Query().
+    dtNavMeshQuery* ReadyQuery() { return mQuery.get(); }
     dtNavMesh* Mesh() { return mMesh.get(); }
     dtCrowd* Crowd() { return mCrowd.get(); }
     // Carving shapes; null without a mesh.
@@ -55,6 +58,8 @@ public:
     int CrowdFilterSlot(int areaMask);
     // Nearest polygon within the half extents; 0 when none (or the point is far outside).
     dtPolyRef Nearest(const Vec3& p, const Vec3& halfExtents, int areaMask, Vec3* snapped);
+    // The same on ReadyQuery().
+    dtPolyRef NearestReady(const Vec3& p, const Vec3& halfExtents, int areaMask, Vec3* snapped);
     void FlushObstacles();
 
     void AddAgent(NavMeshAgent* a);
