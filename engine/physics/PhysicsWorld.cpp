@@ -702,8 +702,11 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
         AddToBullet(&body);
         b.inBullet = true;
     }
+    // A kinematic body without a shape of its own (its colliders all triggers, or none) meets
+    // nothing: it keeps out of the broadphase's updates, while Bullet still measures its
+    // velocity from its moves.
     if (kinematic)
-        body.forceActivationState(DISABLE_DEACTIVATION);
+        body.forceActivationState(kids.empty() ? DISABLE_SIMULATION : DISABLE_DEACTIVATION);
     else
         body.forceActivationState(state == ISLAND_SLEEPING ? ISLAND_SLEEPING : ACTIVE_TAG);
     b.compoundDirty = false;

@@ -278,3 +278,43 @@ TEST(Notices, ListenerArrivingWhileTouching) {
         EXPECT_EQ(Count(log, c.enter), 1);
     }
 }
+
+// A kinematic body whose only collider is a trigger has no shape in the simulation of its
+// own: its velocity still follows its moves and its trigger still hears what it passes; given
+// a solid collider later, it pushes like any kinematic body.
+TEST(Notices, KinematicBodyCarryingOnlyATrigger) {
+    World w;
+    std::vector<std::string> log;
+    Box("Floor", {0, -0.5f, 0}, Vec3(20, 1, 20));
+    Box("Post", {2, 0.5f, 3});
+    auto* crate = Box("Crate", {2, 0.5f, -3});
+    crate->AddComponent<Rigidbody>();
+    GameObject* walker = GameObject::Create("Walker");
+    auto* body = walker->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    auto* sensor = walker->AddComponent<SphereCollider>();
+    sensor->Radius = 0.4f;
+    sensor->IsTrigger = true;
+    walker->AddComponent<Recorder>()->log = &log;
+    walker->GetTransform().SetPosition(Vec3(0, 0.5f, 3));
+    RunFor(w, 0.1f);
+    for (int i = 0; i < 100; ++i) {
+        walker->GetTransform().SetPosition(Vec3(0.04f * static_cast<float>(i), 0.5f, 3));
+        w.Tick(0.02f);
+    }
+    EXPECT_NEAR(body->Velocity().x, 2.0f, 1e-3f);
+    EXPECT_EQ(Count(log, "Walker.TriggerEnter:Post"), 1);
+    EXPECT_EQ(Count(log, "Walker.TriggerExit:Post"), 1);
+
+    auto* solid = GameObject::Create("Bumper");
+    solid->GetTransform().SetParent(&walker->GetTransform());
+    solid->GetTransform().SetLocalPosition(Vec3(0));
+    solid->AddComponent<BoxCollider>()->Size = Vec3(1);
+    walker->GetTransform().SetPosition(Vec3(0.5f, 0.5f, -3));
+    RunFor(w, 0.1f);
+    for (int i = 0; i < 50; ++i) {
+        walker->GetTransform().SetPosition(Vec3(0.5f + 0.04f * static_cast<float>(i), 0.5f, -3));
+        w.Tick(0.02f);
+    }
+    EXPECT_GT(crate->GetTransform().Position().x, 2.3f);
+}
