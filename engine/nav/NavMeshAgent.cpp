@@ -399,10 +399,17 @@ void NavMeshAgent::EndCoast() {
     dtVcopy(ag->targetPos, mCoastTarget);
     ag->partial = mCoastPartial;
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    const int count = static_cast<int>(mCoastPath.size());
+    if (ag->corridor.getFirstPoly() == mCoastPath.front()) {
+        // Still on the polygon it started on: the moved corridor is the old one from here.
+        ag->corridor.reset(mCoastPath.front(), ag->npos);
+        ag->corridor.setCorridor(mCoastEnd, mCoastPath.data(), count);
+        return;
+    }
     // The move the crowd made along the whole corridor, made again on the corridor put back.
     const float to[3] = {ag->npos[0], ag->npos[1], ag->npos[2]};
     ag->corridor.reset(mCoastPath.front(), mCoastFrom);
-    ag->corridor.setCorridor(mCoastEnd, mCoastPath.data(), static_cast<int>(mCoastPath.size()));
+    ag->corridor.setCorridor(mCoastEnd, mCoastPath.data(), count);
     ag->corridor.movePosition(to, ns.ReadyQuery(),
                               ns.Crowd()->getFilter(ag->params.queryFilterType));
     dtVcopy(ag->npos, ag->corridor.getPos());
