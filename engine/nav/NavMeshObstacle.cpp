@@ -16,6 +16,7 @@ void NavMeshObstacle::OnEnable() {
     // A freshly enabled obstacle counts as standing, so it cuts at once.
     mStillTime = CarvingTimeToStationary;
     mSeen = false;
+    mSettledSeen = false;
     mWatch.moved = true;
     GetTransform().AddObserver(mWatch);
     NavSystem::Get().AddObstacle(this);
@@ -40,13 +41,15 @@ void NavMeshObstacle::Step(float dt, bool unmoved, uint64_t generation) {
                       ObstacleShape,
                       generation,
                       mCarved};
-    if (dt == 0 && unmoved && mSettled.valid && mSettled == now) return;
+    if (dt == 0 && unmoved && mSettledSeen && mSettled == now) return;
     NavSystem& ns = NavSystem::Get();
     if (mCarved && mCarvedGeneration != ns.Generation()) mCarved = 0;
     if (!ns.Cuts() || !Carving) {
         Uncarve();
         mPoseRead = false;
-        mSettled.valid = false;
+        mSettled = now;
+        mSettled.carved = mCarved;
+        mSettledSeen = true;
         return;
     }
     // Queries step every obstacle many times a frame; reading the pose is most of the cost.
@@ -70,8 +73,9 @@ void NavMeshObstacle::Step(float dt, bool unmoved, uint64_t generation) {
         Carve(true);  // standing, not long enough yet: its tiles are built ahead
     // Cut while standing: a move lifts the cut, so the tiles without it are built ahead.
     if (mCarved && CarveOnlyStationary && dt > 0) ns.Cuts()->PrepareLift(mCarved);
-    mSettled = now;  // Carving is on here, so valid
+    mSettled = now;
     mSettled.carved = mCarved;
+    mSettledSeen = true;
 }
 
 bool NavMeshObstacle::AheadKnown(const Vec3& center, float yaw) {

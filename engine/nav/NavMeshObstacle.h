@@ -77,7 +77,7 @@ private:
     bool mSeen = false;
     // What the last full step saw; a pass of a query that finds the same has nothing to do.
     struct Settled {
-        bool valid = false;  // Carving was on
+        bool carving = false;
         bool carveOnlyStationary = false;
         float timeToStationary = 0;
         float moveThreshold = 0;
@@ -87,6 +87,7 @@ private:
         bool operator==(const Settled&) const = default;
     };
     Settled mSettled;
+    bool mSettledSeen = false;
     // The pose and cut set last handed to the build ahead.
     bool mAheadValid = false;
     uint64_t mAheadGeneration = 0;
