@@ -283,8 +283,8 @@ TEST(Notices, ListenerArrivingWhileTouching) {
 // own: its velocity still follows its moves and its trigger still hears what it passes; given
 // a solid collider later, it pushes like any kinematic body.
 TEST(Notices, KinematicBodyCarryingOnlyATrigger) {
+    std::vector<std::string> log;  // outlives the World, whose end sends the last exits
     World w;
-    std::vector<std::string> log;
     Box("Floor", {0, -0.5f, 0}, Vec3(20, 1, 20));
     Box("Post", {2, 0.5f, 3});
     auto* crate = Box("Crate", {2, 0.5f, -3});
