@@ -23,6 +23,7 @@
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/store/PrefStore.h"
 
@@ -74,6 +75,7 @@ public:
         mMs.reserve(mMs.size() + size_t(std::max(frames, 0)));
         mTicks.reserve(mTicks.size() + size_t(std::max(frames, 0)));
         bench::FrameAllocs allocs;
+        const uint64_t tris0 = engine::RenderSystem::TrianglesListed();
         double total = 0;
         for (int i = 0; i < frames; ++i) {
             if (before) before(i);
@@ -88,6 +90,7 @@ public:
         }
         mAllocs += allocs.Logic();
         mDrawAllocs += allocs.Drawing();
+        mTriangles += engine::RenderSystem::TrianglesListed() - tris0;
         return total / 1000.0 / std::max(frames, 1);
     }
     void Report(benchmark::State& state) {
@@ -99,6 +102,8 @@ public:
         state.counters["p90_ms"] = mMs[mMs.size() * 9 / 10];
         state.counters["allocs_per_frame"] = double(mAllocs) / double(mMs.size());
         state.counters["draw_allocs_per_frame"] = double(mDrawAllocs) / double(mMs.size());
+        // Load-independent: what the rasteriser is handed per frame, every camera together.
+        state.counters["tris_per_frame"] = double(mTriangles) / double(mMs.size());
     }
 
 private:
@@ -108,6 +113,7 @@ private:
     }
     std::vector<double> mMs, mTicks;
     int64_t mAllocs = 0, mDrawAllocs = 0;
+    uint64_t mTriangles = 0;
 };
 
 // Building a page's scene from its file, warm (templates, models and atlases cached).

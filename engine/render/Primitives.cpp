@@ -29,28 +29,41 @@ struct Builder {
     }
 };
 
-// Latitude-longitude surface; `offsetY` lifts the upper half (capsule).
+// Latitude-longitude surface; `offsetY` lifts the upper half (capsule). A capsule's equator
+// ring is made twice so each half closes on its own: one shared ring would slant the upper
+// half's last band down across the side, cutting into the shoulder.
 void Sphere(Builder& b, float radius, int seg, float offsetY) {
     const int rings = seg, sides = seg * 2;
-    const uint32_t first = uint32_t(b.m.vertices.size());
-    for (int r = 0; r <= rings; ++r) {
-        const float v = float(r) / rings;
-        const float phi = v * kPi;  // 0 at the top
-        const float y = std::cos(phi), ring = std::sin(phi);
-        const float lift = y > 0 ? offsetY : (y < 0 ? -offsetY : 0);
+    uint32_t prev = 0;
+    bool havePrev = false;
+    auto ring = [&](float v, float y, float across, float lift, bool join) {
+        const uint32_t first = uint32_t(b.m.vertices.size());
         for (int s = 0; s <= sides; ++s) {
             const float u = float(s) / sides;
             const float th = u * 2 * kPi;
-            const Vec3 n(ring * std::cos(th), y, ring * std::sin(th));
+            const Vec3 n(across * std::cos(th), y, across * std::sin(th));
             b.Add(n * radius + Vec3(0, lift, 0), n, {u, 1 - v});
         }
-    }
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < sides; ++s) {
-            const uint32_t a = first + uint32_t(r * (sides + 1) + s);
-            const uint32_t c = a + uint32_t(sides + 1);
-            b.QuadIdx(a, a + 1, c + 1, c);
+        if (join && havePrev)
+            for (int s = 0; s < sides; ++s) {
+                const uint32_t a = prev + uint32_t(s), c = first + uint32_t(s);
+                b.QuadIdx(a, a + 1, c + 1, c);
+            }
+        prev = first;
+        havePrev = true;
+    };
+    for (int r = 0; r <= rings; ++r) {
+        const float v = float(r) / rings;
+        const float phi = v * kPi;  // 0 at the top
+        const bool equator = 2 * r == rings;
+        const float y = equator ? 0 : std::cos(phi), across = std::sin(phi);
+        if (equator && offsetY != 0) {
+            ring(v, y, across, offsetY, true);
+            ring(v, y, across, -offsetY, false);  // the capsule's side joins the halves
+        } else {
+            ring(v, y, across, y > 0 ? offsetY : (y < 0 ? -offsetY : 0), true);
         }
+    }
 }
 
 void Disc(Builder& b, float y, float radius, int sides, float ny) {
@@ -213,15 +226,18 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type, int segments) {
     // Far away a fine sphere is mostly triangles smaller than a pixel, which a software
     // rasteriser pays for dearly. Coarser copies stand in while their facets stay within a
     // pixel of the true surface: below what an aliased edge wobbles by anyway.
+    // The levels step down a segment or two at a time: a sphere 60 pixels across needs
+    // about half the full count, and halving the segments at once would keep it full.
     constexpr float kMaxErrorPixels = 1.0f;
+    // Each level sheds at least a fifth of the one before: closer steps would split
+    // instanced batches for little.
+    constexpr double kMinStep = 0.8;
     std::vector<Lod> lods;
     size_t lastTris = mesh->triangles.size();
-    for (const int div : {2, 3, 4}) {
-        const int s = seg / div;
-        if (s < 3) break;
+    for (int s = seg - 1; s >= 3; --s) {
         auto coarse = std::make_shared<Mesh>();
         Build(type, s, coarse);
-        if (coarse->triangles.size() >= lastTris) continue;  // rounded up to the same shape
+        if (double(coarse->triangles.size()) > kMinStep * double(lastTris)) continue;
         lastTris = coarse->triangles.size();
         coarse->Name = mesh->Name;
         lods.push_back({coarse, kMaxErrorPixels / FacetError(type, s)});

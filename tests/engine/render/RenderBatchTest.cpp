@@ -277,10 +277,23 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StandInTest,
                                            StandInCase{PrimitiveType::Box, false},
                                            StandInCase{PrimitiveType::Plane, false}));
 
-// At its limit a sphere's stand-in strays from the true surface by at most a pixel, even
-// across the diagonals of its quads.
-TEST(StandInSphere, FacetsStayWithinAPixelAtTheirLimit) {
-    const auto mesh = Mesh::Primitive(PrimitiveType::Sphere);
+// At its limit each stand-in strays from the true surface by at most a pixel, even across
+// the diagonals of its quads. The depth under the surface is measured at every edge's middle.
+struct FacetCase {
+    PrimitiveType type;
+    float (*depth)(Vec3);  // how far a point lies inside the true surface
+};
+
+float Radial(Vec3 p) {
+    return std::sqrt(p.x * p.x + p.z * p.z);
+}
+
+class StandInFacetTest : public ::testing::TestWithParam<FacetCase> {};
+
+TEST_P(StandInFacetTest, FacetsStayWithinAPixelAtTheirLimit) {
+    const auto mesh = Mesh::Primitive(GetParam().type);
+    // Levels close enough that a sphere 30 to 100 pixels across is not drawn full.
+    EXPECT_GE(mesh->Lods().size(), 4u);
     for (const Mesh::Lod& l : mesh->Lods()) {
         const Mesh& m = *l.mesh;
         float worst = 0;
@@ -288,12 +301,27 @@ TEST(StandInSphere, FacetsStayWithinAPixelAtTheirLimit) {
             for (int k = 0; k < 3; ++k) {
                 const Vec3 mid = 0.5f * (m.vertices[m.triangles[i + size_t(k)]] +
                                          m.vertices[m.triangles[i + size_t(k + 1) % 3]]);
-                worst = std::max(worst, 0.5f - glm::length(mid));
+                worst = std::max(worst, GetParam().depth(mid));
             }
         EXPECT_GT(worst, 0);
         EXPECT_LE(worst * l.maxPixelsPerUnit, 1.0f + 1e-3f) << m.triangles.size() / 3;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, StandInFacetTest,
+    ::testing::Values(
+        FacetCase{PrimitiveType::Sphere, [](Vec3 p) { return 0.5f - glm::length(p); }},
+        FacetCase{PrimitiveType::Capsule,
+                  [](Vec3 p) {
+                      const float y = std::clamp(p.y, -0.5f, 0.5f);
+                      return 0.5f - glm::length(p - Vec3(0, y, 0));
+                  }},
+        // Caps are flat: only the side bends.
+        FacetCase{PrimitiveType::Cylinder,
+                  [](Vec3 p) { return std::abs(p.y) > 0.999f ? 0.0f : 0.5f - Radial(p); }},
+        FacetCase{PrimitiveType::Torus,
+                  [](Vec3 p) { return 0.15f - glm::length(Vec2(Radial(p) - 0.35f, p.y)); }}));
 
 }  // namespace
 }  // namespace engine::test
