@@ -5,7 +5,6 @@
 #include "activities/arrows/P007ArrowPanel.h"
 #include "activities/arrows/P007EvalutePopup.h"
 #include "activities/arrows/P007Pony.h"
-#include "activities/base/LikeMaterials.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
@@ -95,8 +94,6 @@ std::vector<float> P007Scene::ArrowPositions(int arrowCount) {
 
 void P007Scene::SuperAwake() {
     PMiniGame::SuperAwake();
-    // The scenery is made of many like shapes: shared materials draw them in batches.
-    if (Art) ShareLikeMaterials(*Art);
     Initialize();
 }
 

@@ -5,7 +5,6 @@
 #include "activities/ballhit/P006Ball.h"
 #include "activities/ballhit/P006Dog.h"
 #include "activities/ballhit/P006ProgressBar.h"
-#include "activities/base/LikeMaterials.h"
 #include "engine/core/Random.h"
 #include "framework/media/Common.h"
 #include "framework/util/ToolUtils.h"
@@ -41,8 +40,6 @@ GameObject* P006Scene::FindInArt(const char* name) const {
 
 void P006Scene::SuperStart() {
     PMiniGame::SuperStart();
-    // The scenery is made of many like shapes: shared materials draw them in batches.
-    if (Art) ShareLikeMaterials(*Art);
     InitDog();
     InitBalls();
     InitProgressBar();

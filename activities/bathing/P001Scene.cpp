@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "activities/base/LikeMaterials.h"
 #include "activities/bathing/P001AniAI.h"
 #include "engine/core/Random.h"
 #include "engine/fx/Fx.h"
@@ -107,8 +106,6 @@ GameObject* P001Scene::FindInArt(const char* name) const {
 
 void P001Scene::SuperAwake() {
     PMiniGame::SuperAwake();
-    // The scenery is made of many like shapes: shared materials draw them in batches.
-    if (Art) ShareLikeMaterials(*Art);
     InitAnimal();
 }
 

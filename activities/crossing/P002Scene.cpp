@@ -1,6 +1,5 @@
 #include "activities/crossing/P002Scene.h"
 
-#include "activities/base/LikeMaterials.h"
 #include "activities/crossing/P002AniAI.h"
 #include "activities/crossing/trazzle/TzlPlayer.h"
 #include "engine/core/Random.h"
@@ -19,8 +18,6 @@ void P002Scene::Describe(engine::TypeBuilder<P002Scene>& t) {
 
 void P002Scene::SuperAwake() {
     PMiniGame::SuperAwake();
-    // The scenery is made of many like shapes: shared materials draw them in batches.
-    if (Art) ShareLikeMaterials(*Art);
     InitAni();
 }
 

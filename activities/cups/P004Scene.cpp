@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "activities/base/LikeMaterials.h"
 #include "activities/cups/P004AniAI.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
@@ -74,8 +73,6 @@ void P004Scene::OnceCompleted(std::function<void()> handler) {
 
 void P004Scene::SuperAwake() {
     PMiniGame::SuperAwake();
-    // The scenery is made of many like shapes: shared materials draw them in batches.
-    if (Art) ShareLikeMaterials(*Art);
     InitAnimal();
     InitCup();
 }

@@ -1,6 +1,5 @@
 #include "activities/feeding/P003Scene.h"
 
-#include "activities/base/LikeMaterials.h"
 #include "activities/feeding/P003AniAI.h"
 #include "activities/feeding/P003GameBox.h"
 #include "engine/physics/Physics.h"
@@ -40,8 +39,6 @@ GameObject* P003Scene::FindInArt(const char* name) const {
 
 void P003Scene::SuperAwake() {
     PMiniGame::SuperAwake();
-    // The scenery is made of many like shapes: shared materials draw them in batches.
-    if (Art) ShareLikeMaterials(*Art);
     InitAnimal();
     InitDesk();
     InitDish();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "activities/base/LikeMaterials.h"
 #include "activities/frisbee/P005AniAI.h"
 #include "activities/frisbee/P005GameBox.h"
 #include "activities/frisbee/P005ThrowObj.h"
@@ -110,8 +109,6 @@ GameObject* P005Scene::FindInArt(const char* name) const {
 
 void P005Scene::SuperAwake() {
     PMiniGame::SuperAwake();
-    // The scenery is made of many like shapes: shared materials draw them in batches.
-    if (Art) ShareLikeMaterials(*Art);
     Initilize();
 }
 
@@ -567,7 +564,6 @@ engine::Coroutine P005Scene::InitStars() {
 void P005Scene::FillSlot(GameObject& slot) {
     const std::string path = kGemPrefix + std::to_string(engine::Random::Range(1, 17));
     if (GameObject* star = ToolUtils::InstantiatePrefab(path, &slot, true)) {
-        ShareLikeMaterials(*star);
         InitAStar(*star);
     }
 }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "activities/base/LikeMaterials.h"
 #include "engine/physics/Physics.h"
 #include "framework/media/Common.h"
 #include "game_model/Entity.h"
@@ -36,7 +35,6 @@ GameObject* P008Obstacle::CloneModel(const std::string& obsKey, GameObject* pare
     }
     GameObject* go = ToolUtils::InstantiatePrefab(row->PrefabPath, parent, true);
     if (go != nullptr) {
-        ShareLikeMaterials(*go);
         go->SetName(obsKey);
     }
     return go;

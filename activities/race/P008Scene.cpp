@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "activities/base/LikeMaterials.h"
 #include "activities/race/P008EvalutePopup.h"
 #include "activities/race/P008Player.h"
 #include "engine/render/Render.h"
@@ -44,8 +43,6 @@ void P008Scene::SortByDistance(std::vector<engine::Ref<P008Ani>>& anis) {
 
 void P008Scene::SuperAwake() {
     PMiniGame::SuperAwake();
-    // The scenery is made of many like shapes: shared materials draw them in batches.
-    if (Art) ShareLikeMaterials(*Art);
     InitAnis();
     InitTouchboard();
 }

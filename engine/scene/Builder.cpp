@@ -35,6 +35,11 @@ void RecordSource(GameObject& obj, const std::shared_ptr<const Template>& tmpl,
 
 constexpr int kMaxNesting = 16;
 
+std::vector<BuildHook>& Hooks() {
+    static std::vector<BuildHook> hooks;
+    return hooks;
+}
+
 }  // namespace
 
 const Source* FindSource(const GameObject& object) {
@@ -217,6 +222,7 @@ void Builder::AddComponents(const TemplateNode& node, GameObject& obj, Context& 
         Component* c = obj.AddComponent(*comp.info);
         if (!c) Fail(ctx, node.path, comp.type, "the component could not be added");
         if (!comp.enabled) c->SetEnabled(false);
+        mMade.push_back({c, &comp});
         for (const auto& [setting, value] : comp.settings) {
             ctx.path = node.path;
             ctx.key = comp.type + "." + setting->name;
@@ -305,6 +311,8 @@ void Builder::SetStoredActive(GameObject* root, bool active) {
 }
 
 void Builder::Activate() {
+    for (const BuildHook& hook : Hooks()) hook(mMade);
+    mMade.clear();
     const auto top = mTop;
     for (const auto& [g, active] : top)
         if (GameObject* p = g.Get()) p->SetActive(active);
@@ -312,6 +320,7 @@ void Builder::Activate() {
 
 void Builder::Abort() {
     mTasks.clear();
+    mMade.clear();
     mFixups.clear();
     for (auto it = mTop.rbegin(); it != mTop.rend(); ++it)
         if (GameObject* g = it->first.Get()) Object::DestroyImmediate(g);
@@ -319,3 +328,11 @@ void Builder::Abort() {
 }
 
 }  // namespace engine::scene_detail
+
+namespace engine {
+
+void AddBuildHook(BuildHook hook) {
+    scene_detail::Hooks().push_back(std::move(hook));
+}
+
+}  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/BuildHooks.h"
 #include "engine/scene/Template.h"
 
 namespace engine::scene_detail {
@@ -55,7 +56,8 @@ public:
     // Objects at the top of this build, inactive until Activate.
     std::vector<GameObject*> Roots() const;
     void SetStoredActive(GameObject* root, bool active);
-    // Gives each root its stored active flag: Awake and OnEnable run from here.
+    // Runs the build hooks, then gives each root its stored active flag: Awake and OnEnable
+    // run from here.
     void Activate();
     // Destroys everything built (no Awake has run, so no game code sees it).
     void Abort();
@@ -78,6 +80,7 @@ private:
     std::vector<Task> mTasks;  // a stack: depth first, children in order
     std::vector<Fixup> mFixups;
     std::vector<std::pair<Ref<GameObject>, bool>> mTop;
+    std::vector<BuiltComponent> mMade;
     size_t mBuilt = 0;
     bool mFailed = false;
     std::string mError;

@@ -44,15 +44,15 @@ public:
     }
 
     // Top-level tweens still alive, in order of making.
-    // By index over the tweens there at the call: a callback may add tweens (which move
-    // the list, so each is held while it runs), and removal waits for Update.
+    // By index over the tweens there at the call, both lists counted up front: a callback
+    // may add tweens (which may move a list, so each is held while it runs), and only
+    // Update takes any out.
     template <typename Fn>
     void ForEachLive(Fn&& fn) {
-        for (auto* list : {&mTweens, &mAdded}) {
-            for (size_t i = 0, n = list->size(); i < n && i < list->size(); ++i) {
-                const std::shared_ptr<TweenCore> t = (*list)[i];
-                if (!t->killed && !t->parent) fn(*t);
-            }
+        const size_t settled = mTweens.size(), count = settled + mAdded.size();
+        for (size_t i = 0; i < count; ++i) {
+            const std::shared_ptr<TweenCore> t = i < settled ? mTweens[i] : mAdded[i - settled];
+            if (!t->killed && !t->parent) fn(*t);
         }
     }
 

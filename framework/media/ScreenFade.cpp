@@ -85,7 +85,10 @@ void ScreenFade::DoFadeInit() {
     }
     GameObject& quad = quadT->GetGameObject();
     mQuad = &quad;
-    if (auto* r = quad.GetComponent<Renderer>()) mMaterial = r->SharedMaterial();
+    if (auto* r = quad.GetComponent<Renderer>()) {
+        r->GetMaterial();  // a copy of its own: the fade tints it in place
+        mMaterial = r->SharedMaterial();
+    }
     if (!m_texture) {
         if (mMaterial) mMaterial->SetMainTexture(nullptr);
         quadT->SetLocalScale({20, 20, 1});

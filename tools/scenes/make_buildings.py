@@ -542,13 +542,21 @@ def atlas(rows_):
     return {"padding": 2, "sprites": sprites}
 
 
+def shade(colour, f=0.78):
+    return "#" + "".join("%02x" % round(int(colour[i:i + 2], 16) * f) for i in (1, 3, 5))
+
+
 def circle(colour, gradient, emoji, size=96):
-    draw = [{"shape": "circle", "color": "#00000022", "box": [4, 8, size - 8, size - 8]},
+    # The button stands on a solid lip of its own deeper colour that holds it all round (a
+    # see-through dark shadow beside the white rim filters to a grey seam, and so do two edges
+    # crossing) and stays inside the cell, clear of the padding its neighbours sample.
+    d = size - 10
+    draw = [{"shape": "circle", "color": shade(gradient), "box": [1, 2, d + 6, d + 6]},
             {"shape": "circle", "color": colour, "gradient": gradient, "outline": 4,
-             "outlineColor": "#ffffff", "box": [2, 2, size - 8, size - 8]}]
+             "outlineColor": "#ffffff", "box": [4, 4, d, d]}]
     if emoji:
-        e = int((size - 8) * 0.58)
-        o = 2 + ((size - 8) - e) // 2
+        e = int(d * 0.58)
+        o = 4 + (d - e) // 2
         draw.append({"shape": "emoji", "text": emoji, "box": [o, o, e, e]})
     return draw
 

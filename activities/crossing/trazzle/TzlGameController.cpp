@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "activities/base/LikeMaterials.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneModule.h"
@@ -289,7 +288,6 @@ void TzlGameController::CreateLane() {
         if (GameObject* lane = engine::Instantiate(victoryLane.path)) {
             lane->GetTransform().SetPositionAndRotation(Vec3(nextLanePosition, 0, 0),
                                                         engine::Quat(1, 0, 0, 0));
-            ShareLikeMaterials(*lane);
         }
         ++lanesCreated;
         return;
@@ -300,8 +298,6 @@ void TzlGameController::CreateLane() {
     const Vec3 at(nextLanePosition, 0, 0);
     if (lane) {
         lane->GetTransform().SetPositionAndRotation(at, engine::Quat(1, 0, 0, 0));
-        // A course is hundreds of like blocks: shared materials draw each kind as one batch.
-        ShareLikeMaterials(*lane);
     }
     if (engine::Random::Value() < kind.itemChance && !objectDropList.empty()) {
         const int n = int(objectDropList.size());
@@ -312,7 +308,6 @@ void TzlGameController::CreateLane() {
         if (GameObject* drop = engine::Instantiate(objectDropList[size_t(currentDrop)].path)) {
             const int o = engine::Random::Range(-objectDropOffset, objectDropOffset);
             drop->GetTransform().SetPosition(at + Vec3(0, 0, float(o)));
-            ShareLikeMaterials(*drop);
         }
     }
     nextLanePosition += kind.laneWidth;

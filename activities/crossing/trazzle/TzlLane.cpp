@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "activities/base/LikeMaterials.h"
 #include "engine/anim/Anim.h"
 #include "engine/scene/SceneModule.h"
 
@@ -45,7 +44,6 @@ void TzlLane::Start() {
                 movingObjects[size_t(engine::Random::Range(0, int(movingObjects.size())))];
             engine::GameObject* go = engine::Instantiate(path.path);
             if (go == nullptr) continue;
-            ShareLikeMaterials(*go);
             engine::Transform& t = go->GetTransform();
             t.SetPosition(s);
             t.LookAt(e);

@@ -378,4 +378,21 @@ TEST_F(Tweening, KillByTargetFromACompletionSeesEveryTween) {
     EXPECT_EQ(t->LocalPosition().y, 2.0f);
     EXPECT_EQ(Tweens::Kill(t), 40) << "the tweens made in the callback run on";
 }
+
+TEST_F(Tweening, KillAllFromACallbackInTheFrameSeesOnlyTheTweensThereAtTheCall) {
+    // Inside the frame's update new tweens wait aside: one made before the call is killed
+    // with the rest, one a kill callback makes during the call runs on.
+    Tween before, during;
+    Tween killer = Tweens::LocalMoveX(*t, 1, 0).OnComplete([&] {
+        before = Tweens::LocalMoveY(*t, 1, 1);
+        EXPECT_EQ(Tweens::KillAll(), 3) << "itself, the other and the one made before";
+    });
+    Tween other = Tweens::LocalMoveZ(*t, 1, 1).OnKill([&] { during = Tweens::Scale(*t, 2, 1); });
+    Run(0.05f);
+    EXPECT_FALSE(before.IsActive());
+    EXPECT_FALSE(other.IsActive());
+    ASSERT_TRUE(during.IsActive()) << "made during the call";
+    Run(1.0f);
+    EXPECT_EQ(t->LocalScale(), Vec3(2));
+}
 }  // namespace

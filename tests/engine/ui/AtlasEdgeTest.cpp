@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -73,10 +74,12 @@ struct EdgeReport {
     std::string where;
 };
 
-EdgeReport Check(const UIAtlas& atlas) {
+EdgeReport Check(const UIAtlas& atlas,
+                 const std::function<bool(const std::string&)>& only = nullptr) {
     EdgeReport r;
     const Sampler whole(atlas, 0, 0, atlas.Width(), atlas.Height());
     for (const auto& s : atlas.Sprites()) {
+        if (only && !only(s.name)) continue;
         const Sampler alone(atlas, s.x, s.y, s.x + s.width, s.y + s.height);
         // Texel corners mix four texels alike: the worst case of linear filtering.
         for (int y = s.y; y <= s.y + s.height; ++y)
@@ -149,7 +152,30 @@ TEST_P(GameAtlasEdges, NoSpriteBleeds) {
 
 INSTANTIATE_TEST_SUITE_P(Game, GameAtlasEdges,
                          ::testing::Values("UI/Title/TitleAtlas", "UI/Base/Atlas/Base",
-                                           "UI/Base/Atlas/Snapshot"));
+                                           "UI/Base/Atlas/Snapshot", "UI/Game/Atlas/P005",
+                                           "UI/Game/Atlas/P006", "UI/Game/Atlas/P008"));
+
+// The yard editor's round buttons stand on a solid lip: a see-through dark shadow beside the
+// white rim filtered to a grey seam. (The atlas's lone emoji keep the fringe every partly
+// clear edge of many colours has, so the whole atlas is not in the table above.)
+TEST(AtlasEdges, TheEditorButtonsHaveNoSeam) {
+    Log::SetConsole(false);
+    Assets::SetRoot(PUPPY_GAME_ASSETS);
+    auto atlas = UIAtlas::Load("UI/Game/Atlas/Building");
+    Log::SetConsole(true);
+    ASSERT_TRUE(atlas);
+    int buttons = 0;
+    const EdgeReport r = Check(*atlas, [&](const std::string& name) {
+        const bool button =
+            name.starts_with("op_") || name == "goback" || name == "tab_on" || name == "tab_off";
+        buttons += button;
+        return button;
+    });
+    EXPECT_EQ(buttons, 8);
+    EXPECT_LE(r.worstEdge, kTolerance) << r.where;
+    EXPECT_LE(r.worstLeak, kTolerance) << r.where;
+    Resources::DropAll();
+}
 
 // The packer widens the atlas for a long thin sprite; only a sprite past the largest atlas,
 // or sprites that cannot all fit, are refused, by name.
