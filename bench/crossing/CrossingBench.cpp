@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,9 @@ struct Run {
                 if (auto* c = go.GetComponent<engine::Camera>()) c->SetEnabled(false);
                 return true;
             });
-        for (int i = 0; i < 60; ++i) Step();
+        // Forty-five seconds of play first: by then lanes fall behind and are used again, as
+        // they are for the rest of a long run.
+        for (int i = 0; i < 45 * 60; ++i) Step();
     }
     bool Ok() const { return controller && player; }
     // One frame; the puppy hops on every half second, along its rows.
@@ -92,27 +95,35 @@ void BM_CrossingFrame(benchmark::State& state) {
 // Arg 1: the whole frame drawn at 1280x720; arg 0: logic, physics and animation alone.
 BENCHMARK(BM_CrossingFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(5);
 
-// Three minutes of play, lanes made ahead and removed behind all along: the worst frame.
+// Three minutes of play, lanes made ahead and removed behind all along: the worst frame and
+// the 99th percentile, with the allocations of the whole run.
 void BM_CrossingThreeMinuteWorstFrame(benchmark::State& state) {
     Run run(true);
     if (!run.Ok()) {
         state.SkipWithError("the page did not start");
         return;
     }
-    double worst = 0;
-    int lanesBefore = run.controller->lanesCreated;
+    constexpr int kFrames = 3 * 60 * 60;
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    const int lanesBefore = run.controller->lanesCreated;
+    const bench::allocs::Scope allocs;
     for (auto _ : state) {
-        for (int i = 0; i < 3 * 60 * 60; ++i) {
+        for (int i = 0; i < kFrames; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             run.Step();
-            const double ms =
+            ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count();
-            worst = std::max(worst, ms);
+                    .count());
         }
     }
-    state.counters["worst_ms"] = worst;
+    const double perFrame = double(allocs.Count()) / double(std::max<size_t>(ms.size(), 1));
+    std::sort(ms.begin(), ms.end());
+    state.counters["worst_ms"] = ms.empty() ? 0 : ms.back();
+    state.counters["p99_ms"] = ms.empty() ? 0 : ms[ms.size() * 99 / 100];
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
     state.counters["lanes_made"] = run.controller->lanesCreated - lanesBefore;
+    state.counters["allocs_per_frame"] = perFrame;
 }
 BENCHMARK(BM_CrossingThreeMinuteWorstFrame)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "activities/crossing/trazzle/TzlLane.h"
+#include "activities/crossing/trazzle/TzlLaneObjects.h"
+#include "activities/crossing/trazzle/TzlPlayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/render/Render.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/store/PrefStore.h"
 #include "engine/ui/UI.h"
@@ -97,6 +101,15 @@ void PlayOnTagged(const std::string& tag, const engine::AssetPath& clip) {
 }
 
 namespace {
+void WarmDigits(GameObject* go) {
+    auto* label = go ? go->GetComponent<engine::UILabel>() : nullptr;
+    if (label == nullptr) return;
+    const std::shared_ptr<engine::Font> font =
+        label->GetFont() ? label->GetFont() : engine::Font::Default();
+    if (!font) return;
+    for (char32_t c = '0'; c <= '9'; ++c) font->GetGlyph(c, label->FontSize());
+    font->GetGlyph('-', label->FontSize());
+}
 void Show(const engine::Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
@@ -158,10 +171,23 @@ void TzlGameController::Start() {
     }
     SetPlayer(currentPlayer);
 
+    // The score's digits go into the font's atlas now: each new glyph later would upload
+    // the whole atlas again in the middle of play.
+    WarmDigits(scoreText.Get());
+    WarmDigits(livesText.Get());
+    mParkDue.reserve(8);
+
     if (!cameraObject) cameraObject = GameObject::FindWithTag("MainCamera");
     if (!lanesList.empty())
         for (int i = 0; i < precreateLanes; ++i)
             if (MayCreateLane()) CreateLane();
+
+    // Spares to start the pools with, made one a frame: lanes of each kind by their chance,
+    // so that the usual swings in how many of a kind are out need no new clone.
+    mWarm.clear();
+    mWarmNext = 0;
+    for (const auto& lane : lanes)
+        for (int i = 0; i < 2 + std::max(0, lane.laneChance); ++i) mWarm.push_back(lane.laneObject);
 
     for (auto& p : powerups) {
         p.durationMax = p.duration;
@@ -194,6 +220,10 @@ void TzlGameController::OnDestroy() {
 }
 
 void TzlGameController::Update() {
+    for (auto& due : mParkDue)
+        if (due) ParkClone(*due);
+    mParkDue.clear();
+    if (mWarmNext < mWarm.size()) WarmOne();
     // A page switch under way (the back key) runs on scaled time: a pause must not hold it.
     if (isPaused && LoadingScene::Current()) {
         isPaused = false;
@@ -283,6 +313,87 @@ void TzlGameController::MovePlayer(std::string moveDirection) {
     if (GameObject* target = MoveTarget()) target->SendMessage("Move", moveDirection);
 }
 
+size_t TzlGameController::PoolOf(const engine::AssetPath& path) {
+    size_t i = 0;
+    while (i < mPools.size() && mPools[i].path != path.path) ++i;
+    if (i == mPools.size()) mPools.push_back(Pool{path.path, {}});
+    return i;
+}
+
+GameObject* TzlGameController::NewClone(const engine::AssetPath& path, size_t pool) {
+    GameObject* go = engine::Instantiate(path.path);
+    if (go == nullptr) return nullptr;
+    auto* member = go->AddComponent<TzlPoolMember>();
+    member->owner = this;
+    member->pool = int(pool);
+    if (auto* lane = go->GetComponent<TzlLane>()) lane->pool = this;
+    return go;
+}
+
+GameObject* TzlGameController::TakeClone(const engine::AssetPath& path, bool& kept) {
+    kept = false;
+    const size_t i = PoolOf(path);
+    auto& parked = mPools[i].parked;
+    while (!parked.empty()) {
+        GameObject* go = parked.back().Get();
+        parked.pop_back();
+        auto* member = go ? go->GetComponent<TzlPoolMember>() : nullptr;
+        if (member == nullptr) continue;
+        member->parked = false;
+        go->SetActive(true);
+        kept = true;
+        return go;
+    }
+    return NewClone(path, i);
+}
+
+void TzlGameController::ParkClone(GameObject& go) {
+    auto* member = go.GetComponent<TzlPoolMember>();
+    if (member == nullptr || member->parked || member->pool < 0 ||
+        member->pool >= int(mPools.size())) {
+        if (member == nullptr || !member->parked) engine::Object::Destroy(&go);
+        return;
+    }
+    if (auto* lane = go.GetComponent<TzlLane>()) lane->ParkMovingObjects();
+    // A rider on a kept clone leaves with it as it would with a destroyed one.
+    if (go.GetComponentInChildren<TzlPlayer>(true)) {
+        engine::Object::Destroy(&go);
+        return;
+    }
+    member->parked = true;
+    go.SetActive(false);
+    // Out of every row, so nothing that looks for lane objects by place finds it.
+    go.GetTransform().SetPosition(kParkedAt);
+    mPools[size_t(member->pool)].parked.push_back(&go);
+}
+
+void TzlGameController::WarmOne() {
+    const engine::AssetPath path = mWarm[mWarmNext++];
+    GameObject* go = NewClone(path, PoolOf(path));
+    if (go == nullptr) return;
+    // The first spare of a lane kind brings spares of what moves on it.
+    if (const auto* lane = go->GetComponent<TzlLane>())
+        for (const auto& mover : lane->movingObjects) {
+            bool known = false;
+            for (const auto& p : mPools) known = known || p.path == mover.path;
+            if (!known) {
+                PoolOf(mover);
+                for (int i = 0; i < kMoverSpares; ++i) mWarm.push_back(mover);
+            }
+        }
+    ParkClone(*go);
+}
+
+void TzlGameController::ParkCloneLater(GameObject& go) {
+    mParkDue.push_back(&go);
+}
+
+int TzlGameController::ParkedCount() const {
+    int n = 0;
+    for (const auto& p : mPools) n += int(p.parked.size());
+    return n;
+}
+
 void TzlGameController::CreateLane() {
     if (!victoryLane.Empty() && lanesToVictory >= 1 && lanesCreated >= lanesToVictory) {
         if (GameObject* lane = engine::Instantiate(victoryLane.path)) {
@@ -294,10 +405,11 @@ void TzlGameController::CreateLane() {
     }
     if (lanesList.empty()) return;
     const Types::Lane& kind = lanesList[size_t(engine::Random::Range(0, int(lanesList.size())))];
-    GameObject* lane = engine::Instantiate(kind.laneObject.path);
     const Vec3 at(nextLanePosition, 0, 0);
-    if (lane) {
+    bool kept = false;
+    if (GameObject* lane = TakeClone(kind.laneObject, kept)) {
         lane->GetTransform().SetPositionAndRotation(at, engine::Quat(1, 0, 0, 0));
+        if (kept) Rearm(*lane);
     }
     if (engine::Random::Value() < kind.itemChance && !objectDropList.empty()) {
         const int n = int(objectDropList.size());
@@ -305,9 +417,10 @@ void TzlGameController::CreateLane() {
             currentDrop = currentDrop >= n - 1 ? 0 : currentDrop + 1;
         else
             currentDrop = engine::Random::Range(0, n);
-        if (GameObject* drop = engine::Instantiate(objectDropList[size_t(currentDrop)].path)) {
+        if (GameObject* drop = TakeClone(objectDropList[size_t(currentDrop)], kept)) {
             const int o = engine::Random::Range(-objectDropOffset, objectDropOffset);
             drop->GetTransform().SetPosition(at + Vec3(0, 0, float(o)));
+            if (kept) Rearm(*drop);
         }
     }
     nextLanePosition += kind.laneWidth;

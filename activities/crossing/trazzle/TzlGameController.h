@@ -107,7 +107,31 @@ public:
 
     static void Describe(engine::TypeBuilder<TzlGameController>& t);
 
+    // Lanes and drops are kept when they fall behind (or a drop is used up) and taken again
+    // for the next clone of the same template, so a long run stops building and destroying.
+    // A clone of the template: a kept one, woken and drawn for again once placed by
+    // `Rearm`, or a new one; null when the template cannot be built. `kept` tells which.
+    engine::GameObject* TakeClone(const engine::AssetPath& path, bool& kept);
+    void ParkClone(engine::GameObject& go);
+    void ParkCloneLater(engine::GameObject& go);
+    // Kept clones waiting to be taken again, of every template.
+    int ParkedCount() const;
+
 private:
+    struct Pool {
+        std::string path;
+        std::vector<engine::Ref<engine::GameObject>> parked;
+    };
+    std::vector<Pool> mPools;
+    std::vector<engine::Ref<engine::GameObject>> mParkDue;
+    static constexpr engine::Vec3 kParkedAt{-1000, -1000, 0};
+    static constexpr int kMoverSpares = 4;
+    std::vector<engine::AssetPath> mWarm;
+    size_t mWarmNext = 0;
+    void WarmOne();
+    size_t PoolOf(const engine::AssetPath& path);
+    engine::GameObject* NewClone(const engine::AssetPath& path, size_t pool);
+
     engine::Coroutine ChangeLivesRoutine(int changeValue);
     engine::Coroutine PowerupRoutine(int powerupIndex);
     engine::Coroutine EndRoutine(float delay, bool victory);

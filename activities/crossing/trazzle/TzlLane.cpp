@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "activities/crossing/trazzle/TzlGameController.h"
+#include "activities/crossing/trazzle/TzlLaneObjects.h"
 #include "engine/anim/Anim.h"
 #include "engine/scene/SceneModule.h"
 
@@ -27,6 +29,21 @@ void TzlLane::Describe(engine::TypeBuilder<TzlLane>& t) {
 }
 
 void TzlLane::Start() {
+    mSpeedRange = moveSpeed;
+    mDirection = moveDirection;
+    mWarningShown = warningEffect && warningEffect->ActiveSelf();
+    Begin();
+}
+
+void TzlLane::Restart() {
+    moveSpeed = mSpeedRange;
+    moveDirection = mDirection;
+    if (warningEffect && warningEffect->ActiveSelf() != mWarningShown)
+        warningEffect->SetActive(mWarningShown);
+    Begin();
+}
+
+void TzlLane::Begin() {
     if (forceReverse)
         moveDirection = -1;
     else if (randomDirection && engine::Random::Value() > 0.5f)
@@ -38,20 +55,26 @@ void TzlLane::Start() {
     const Vec3 s = p + laneStart, e = p + laneEnd;
     const float share = n > 0 ? glm::length(laneStart - laneEnd) / float(n) : 0;
     movingObjectsList.clear();
+    mKept.clear();
     if (!movingObjects.empty())
         for (int i = 0; i < n; ++i) {
-            const auto& path =
-                movingObjects[size_t(engine::Random::Range(0, int(movingObjects.size())))];
-            engine::GameObject* go = engine::Instantiate(path.path);
+            const int kind = engine::Random::Range(0, int(movingObjects.size()));
+            bool kept = false;
+            engine::GameObject* go = pool ? pool->TakeClone(movingObjects[size_t(kind)], kept)
+                                          : engine::Instantiate(movingObjects[size_t(kind)].path);
             if (go == nullptr) continue;
+            movingObjectsList.push_back(go);
+            mKept.push_back(kept);
             engine::Transform& t = go->GetTransform();
             t.SetPosition(s);
             t.LookAt(e);
             const float extra =
                 engine::Random::Range(0.0f, std::max(0.0f, share - minimumObjectGap));
             t.SetPosition(s + t.Forward() * (float(i) * share + extra));
-            movingObjectsList.push_back(go);
         }
+    // Kept objects draw their colours now, as new ones do on their first frame.
+    for (size_t k = 0; k < movingObjectsList.size(); ++k)
+        if (mKept[k]) Rearm(*movingObjectsList[k]);
     for (auto& ref : movingObjectsList) {
         engine::Transform& t = ref->GetTransform();
         if (moveDirection == 1) {
@@ -67,6 +90,18 @@ void TzlLane::Start() {
         }
     }
     moveDelayCount = moveDelay;
+}
+
+void TzlLane::ParkMovingObjects() {
+    for (auto& ref : movingObjectsList) {
+        if (!ref) continue;
+        if (pool)
+            pool->ParkClone(*ref);
+        else
+            engine::Object::Destroy(ref.Get());
+    }
+    movingObjectsList.clear();
+    mKept.clear();
 }
 
 void TzlLane::Update() {

@@ -1,12 +1,15 @@
 #pragma once
 // A lane with a row of moving objects (cars, logs, trains) that cross from one end of the
 // lane to the other and start over, with an optional pause and a warning between passes.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/core/Settings.h"
 
 namespace Trazzle {
+
+class TzlGameController;
 
 class TzlLane : public engine::Component {
     ENGINE_COMPONENT(TzlLane, engine::Component)
@@ -31,6 +34,22 @@ public:
     void Update() override;
     void OnDestroy() override;
     static void Describe(engine::TypeBuilder<TzlLane>& t);
+
+    // A pooled lane taken again: the settings as the template gave them, then a first frame's
+    // draws again, with the moving objects it kept from its last pass where their kind fits.
+    void Restart();
+    // A pooled lane going back: its moving objects go back to the pool too.
+    void ParkMovingObjects();
+    // Where the moving objects come from and go back to; without one they are built and
+    // destroyed.
+    engine::Ref<TzlGameController> pool;
+
+private:
+    void Begin();
+    engine::Vec2 mSpeedRange{0};
+    int mDirection = 1;
+    bool mWarningShown = false;
+    std::vector<uint8_t> mKept;  // entries of movingObjectsList taken from the pool this pass
 };
 
 }  // namespace Trazzle

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "activities/crossing/trazzle/TzlGameController.h"
+#include "activities/crossing/trazzle/TzlLane.h"
 #include "engine/anim/Anim.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneModule.h"
 
+ENGINE_REGISTER(Trazzle::TzlPoolMember)
 ENGINE_REGISTER(Trazzle::TzlBlock)
 ENGINE_REGISTER(Trazzle::TzlRemoveAfter)
 ENGINE_REGISTER(Trazzle::TzlRandomizeColor)
@@ -31,8 +33,44 @@ void TzlBlock::Describe(engine::TypeBuilder<TzlBlock>& t) {
         .Setting("deathEffect", &TzlBlock::deathEffect);
 }
 
+bool TzlPoolMember::Park() {
+    if (!owner) return false;
+    owner->ParkClone(GetGameObject());
+    return true;
+}
+
+bool TzlPoolMember::ParkLater() {
+    if (!owner) return false;
+    owner->ParkCloneLater(GetGameObject());
+    return true;
+}
+
+void Rearm(engine::GameObject& root) {
+    for (const auto& c : root.Components()) {
+        engine::Component* p = c.get();
+        if (!p->Started()) continue;  // its first frame is still to come
+        if (auto* b = dynamic_cast<TzlBlock*>(p))
+            b->Rearm();
+        else if (auto* rc = dynamic_cast<TzlRandomizeColor*>(p))
+            rc->Start();
+        else if (auto* rt = dynamic_cast<TzlRandomizeTransform*>(p))
+            rt->Start();
+        else if (auto* lane = dynamic_cast<TzlLane*>(p))
+            lane->Restart();
+    }
+    const engine::Transform& t = root.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) Rearm(t.GetChild(i)->GetGameObject());
+}
+
 void TzlBlock::Start() {
+    mTouchesAtStart = removeAfterTouches;
     isRemovable = removeAfterTouches >= 1;
+}
+
+void TzlBlock::Rearm() {
+    removeAfterTouches = mTouchesAtStart;
+    isRemovable = removeAfterTouches >= 1;
+    mUsedUp = false;
 }
 
 void TzlBlock::OnTriggerEnter(engine::Collider& other) {
@@ -67,7 +105,8 @@ void TzlBlock::Touch(engine::GameObject& toucher) {
                     fx->GetTransform().SetPositionAndRotation(GetTransform().Position(),
                                                               engine::Quat(1, 0, 0, 0));
             mUsedUp = true;
-            engine::Object::Destroy(&GetGameObject());
+            auto* member = GetGameObject().GetComponent<TzlPoolMember>();
+            if (!member || !member->ParkLater()) engine::Object::Destroy(&GetGameObject());
         }
     }
     if (!soundSourceTag.empty()) PlayOnTagged(soundSourceTag, soundHit);
@@ -86,11 +125,20 @@ void TzlRandomizeColor::Describe(engine::TypeBuilder<TzlRandomizeColor>& t) {
     t.Setting("colorList", &TzlRandomizeColor::colorList);
 }
 
+namespace {
+// Walks the tree itself: a kept car is painted again with nothing taken from the heap.
+void PaintTree(engine::GameObject& go, Color c) {
+    for (const auto& comp : go.Components())
+        if (auto* r = dynamic_cast<engine::Renderer*>(comp.get()))
+            if (engine::Material* m = r->GetMaterial()) m->SetColor(c);
+    const engine::Transform& t = go.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) PaintTree(t.GetChild(i)->GetGameObject(), c);
+}
+}  // namespace
+
 void TzlRandomizeColor::Paint(engine::GameObject& go, const std::vector<Color>& colours) {
     if (colours.empty()) return;
-    const Color c = colours[size_t(Random::Range(0, int(colours.size())))];
-    for (auto* r : go.GetComponentsInChildren<engine::Renderer>(true))
-        if (engine::Material* m = r->GetMaterial()) m->SetColor(c);
+    PaintTree(go, colours[size_t(Random::Range(0, int(colours.size())))]);
 }
 
 void TzlRandomizeColor::Start() {
@@ -189,6 +237,9 @@ void TzlRemoveAfterDistance::Start() {
 
 void TzlRemoveAfterDistance::Update() {
     if (!cameraObject) return;
-    if (GetTransform().Position().x < cameraObject->GetTransform().Position().x - distance)
-        engine::Object::Destroy(&GetGameObject());
+    if (GetTransform().Position().x < cameraObject->GetTransform().Position().x - distance) {
+        // A kept clone goes back to the controller to be used again.
+        auto* member = GetGameObject().GetComponent<Trazzle::TzlPoolMember>();
+        if (!member || !member->Park()) engine::Object::Destroy(&GetGameObject());
+    }
 }

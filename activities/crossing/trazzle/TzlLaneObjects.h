@@ -14,6 +14,27 @@ class Collider;
 
 namespace Trazzle {
 
+class TzlGameController;
+
+// On a clone the controller keeps for use again (lanes and drops): removal hands it back to
+// the controller, hidden, instead of destroying it.
+class TzlPoolMember : public engine::Component {
+    ENGINE_COMPONENT(TzlPoolMember, engine::Component)
+public:
+    engine::Ref<TzlGameController> owner;
+    int pool = -1;
+    bool parked = false;
+    // Hands the object back now; false when there is no controller left to take it.
+    bool Park();
+    // Hands it back at the controller's next frame (from inside a physics notice).
+    bool ParkLater();
+    static void Describe(engine::TypeBuilder<TzlPoolMember>&) {}
+};
+
+// A kept clone taken again: each started component that drew or counted something on its
+// first frame does so again (colours, poses, touches left, a lane's pass).
+void Rearm(engine::GameObject& root);
+
 class TzlBlock : public engine::Component {
     ENGINE_COMPONENT(TzlBlock, engine::Component)
 public:
@@ -30,10 +51,13 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     // What a touch by this object does; the trigger notice calls it.
     void Touch(engine::GameObject& toucher);
+    // Taken again from the pool: the touches of the template, none used.
+    void Rearm();
     static void Describe(engine::TypeBuilder<TzlBlock>& t);
 
 private:
     bool mUsedUp = false;
+    int mTouchesAtStart = 0;
 };
 
 class TzlRemoveAfter : public engine::Component {

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "activities/crossing/trazzle/TzlGameController.h"
 #include "activities/crossing/trazzle/TzlInterface.h"
@@ -29,6 +31,7 @@ using namespace Trazzle;
 
 constexpr const char* kCoin = "Trazzle/Objects/Coin";
 constexpr const char* kLog = "Trazzle/Objects/Log";
+constexpr const char* kRoad = "Trazzle/Lanes/LaneRoad";
 
 struct Runner : testing::Test {
     engine::World w;
@@ -148,6 +151,72 @@ TEST_F(Runner, AnEndlessCourseKeepsItsLanesAheadOfTheCamera) {
     Run(0.2f);
     EXPECT_EQ(c->lanesCreated, 7);  // until the next lane is 5 ahead
     EXPECT_FLOAT_EQ(c->nextLanePosition, 8);
+}
+
+// Lanes that fall behind the camera come back as new lanes ahead, drawn again with their cars,
+// so a long run stops building lanes.
+TEST_F(Runner, LanesBehindTheCameraComeBackAheadDrawnAgain) {
+    TzlGameController* c = MakeController();
+    c->lanes = {{{kRoad}, 1, 1, 0}};
+    c->precreateLanes = 4;
+    w.Tick(0.02f);
+    c->playerObjects[0]->SetActive(false);  // the camera goes where it is put
+    const engine::Ref<GameObject> first =
+        &GameObject::FindObjectsOfType<TzlLane>().front()->GetGameObject();
+    int made = 0;
+    std::set<int> directions;
+    for (int x = 1; x <= 80; ++x) {
+        c->cameraObject->GetTransform().SetPosition(Vec3(float(x), 0, 0));
+        Run(0.1f);
+        if (x == 40) made = Count("LaneRoad(Clone)");
+        for (TzlLane* lane : GameObject::FindObjectsOfType<TzlLane>()) {
+            const Vec3 at = lane->GetTransform().Position();
+            EXPECT_GE(at.x, float(x) - 15) << "kept behind the camera";
+            EXPECT_GE(lane->moveSpeed.x, 1.2f);
+            EXPECT_LE(lane->moveSpeed.x, 2.4f);
+            directions.insert(lane->moveDirection);
+            EXPECT_FALSE(lane->movingObjectsList.empty());
+            for (const auto& o : lane->movingObjectsList) {
+                ASSERT_TRUE(o);
+                EXPECT_TRUE(o->ActiveInHierarchy());
+                EXPECT_NEAR(o->GetTransform().Position().x, at.x, 1e-3f);
+                EXPECT_LE(std::abs(o->GetTransform().Position().z - at.z), 8.5f + 1e-3f);
+            }
+        }
+    }
+    EXPECT_EQ(directions, (std::set<int>{-1, 1})) << "a kept lane draws its direction again";
+    EXPECT_EQ(Count("LaneRoad(Clone)"), made);
+    EXPECT_TRUE(first) << "kept, not destroyed";
+    EXPECT_GT(c->ParkedCount(), 0);
+}
+
+// A used-up drop waits hidden for the next lane and pays again when it comes back.
+TEST_F(Runner, AUsedUpDropComesBackWithItsTouches) {
+    TzlGameController* c = MakeController();
+    c->lanes = {{{kLog}, 1, 1, 1}};
+    c->objectDrops = {{{kCoin}, 1}};
+    c->precreateLanes = 1;
+    w.Tick(0.02f);
+    GameObject* coin = nullptr;
+    GameObject::ForEachObject([&](GameObject& go) {
+        if (go.Name() == "Coin(Clone)" && go.ActiveSelf()) coin = &go;
+        return coin == nullptr;
+    });
+    ASSERT_NE(coin, nullptr);
+    const engine::Ref<GameObject> kept = coin;
+    auto* block = coin->GetComponent<TzlBlock>();
+    w.Tick(0.02f);
+    block->Touch(*c->playerObjects[0]);
+    block->Touch(*c->playerObjects[0]);
+    EXPECT_EQ(c->score, 1);
+    w.Tick(0.02f);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->ActiveSelf());
+    c->CreateLane();
+    ASSERT_TRUE(kept->ActiveSelf());
+    EXPECT_NEAR(kept->GetTransform().Position().x, c->nextLanePosition - 1, 1e-4f);
+    block->Touch(*c->playerObjects[0]);
+    EXPECT_EQ(c->score, 2);
 }
 
 TEST_F(Runner, PickUpsComeInSequenceWithinTheirOffset) {

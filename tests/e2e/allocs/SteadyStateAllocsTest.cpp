@@ -63,6 +63,9 @@ const Case kCases[] = {
     {"CupsWaitingForTheGuess", "P004", [](TestHost& h) { return h.Seconds(8), true; }, 300},
     // The shuffle itself: a pair of cups turning about each other, the hint bubble up. Each
     // swap makes its turning tweens (about 80 in these frames).
+    // The crossing course built and its cars, logs and trains running, the puppy waiting on
+    // its first row. The audio module copies its source list each frame (one).
+    {"CrossingWaiting", "P002", [](TestHost& h) { return h.Seconds(3), true; }, 300, 1},
     {"CupsDuringTheShuffle", "P004", [](TestHost& h) { return h.Seconds(2.3f), true; }, 180, 0,
      160},
 };
