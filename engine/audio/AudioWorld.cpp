@@ -102,8 +102,11 @@ void AudioWorld::Advance() {
     const double dt = Time::UnscaledDeltaTime();
     if (dt <= 0) return;
     std::erase_if(mSources, [](const Ref<AudioSource>& r) { return !r; });
-    for (const auto& r : std::vector<Ref<AudioSource>>(mSources))
+    // A source may add or remove sources as it advances: walk a copy, kept between frames.
+    mAdvancing.assign(mSources.begin(), mSources.end());
+    for (const auto& r : mAdvancing)
         if (AudioSource* s = r.Get()) s->Advance(dt);
+    mAdvancing.clear();
 }
 
 void AudioWorld::Publish() {

@@ -39,6 +39,7 @@ public:
 
 private:
     std::vector<Ref<AudioSource>> mSources;
+    std::vector<Ref<AudioSource>> mAdvancing;  // Advance's copy, kept for its capacity
     std::vector<Ref<AudioListener>> mListeners;
     bool mHooked = false;
     bool mWarnedNoListener = false;
