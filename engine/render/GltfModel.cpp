@@ -1,6 +1,6 @@
 #include "engine/render/GltfModel.h"
 
-#include <tiny_gltf.h>
+#include "engine/render/TinyGltf.h"
 
 #include <algorithm>
 #include <cmath>
