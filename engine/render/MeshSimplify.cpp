@@ -18,26 +18,35 @@ bool ArraysAgree(const Mesh& m) {
 }
 
 template <class T>
-std::vector<T> Remapped(const std::vector<T>& v, const std::vector<unsigned>& remap, size_t count) {
+std::vector<T> Gathered(const std::vector<T>& v, const std::vector<uint32_t>& sources) {
     if (v.empty()) return {};
-    std::vector<T> out(count);
-    for (size_t i = 0; i < v.size(); ++i)
-        if (remap[i] != ~0u) out[remap[i]] = v[i];
+    std::vector<T> out;
+    out.reserve(sources.size());
+    for (const uint32_t s : sources) out.push_back(v[s]);
     return out;
 }
 
-// `from`'s vertices that `indices` use, in first-use order, into `to`.
-void CompactInto(const Mesh& from, std::vector<uint32_t> indices, Mesh& to) {
+void GatherInto(const Mesh& from, const std::vector<uint32_t>& sources, Mesh& to) {
+    to.vertices = Gathered(from.vertices, sources);
+    to.normals = Gathered(from.normals, sources);
+    to.uv = Gathered(from.uv, sources);
+    to.colors = Gathered(from.colors, sources);
+    to.boneWeights = Gathered(from.boneWeights, sources);
+    to.boneIndices = Gathered(from.boneIndices, sources);
+}
+
+// `from`'s vertices that `indices` use, in first-use order, into `to`; their numbers in
+// `from` into `sources`.
+void CompactInto(const Mesh& from, std::vector<uint32_t> indices, Mesh& to,
+                 std::vector<uint32_t>& sources) {
     std::vector<unsigned> remap(from.vertices.size());
     const size_t count = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(),
                                                           indices.size(), from.vertices.size());
     meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
-    to.vertices = Remapped(from.vertices, remap, count);
-    to.normals = Remapped(from.normals, remap, count);
-    to.uv = Remapped(from.uv, remap, count);
-    to.colors = Remapped(from.colors, remap, count);
-    to.boneWeights = Remapped(from.boneWeights, remap, count);
-    to.boneIndices = Remapped(from.boneIndices, remap, count);
+    sources.assign(count, 0);
+    for (size_t i = 0; i < remap.size(); ++i)
+        if (remap[i] != ~0u) sources[remap[i]] = uint32_t(i);
+    GatherInto(from, sources, to);
     to.triangles = std::move(indices);
 }
 
@@ -124,8 +133,10 @@ float Simplify(const Mesh& m, std::vector<uint32_t>& indices, float scale, float
 
 }  // namespace
 
-std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept) {
+std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept,
+                                    std::vector<std::vector<uint32_t>>* sources) {
     std::vector<Mesh::Lod> lods;
+    if (sources) sources->clear();
     if (mesh.vertices.empty() || mesh.triangles.empty() || !ArraysAgree(mesh) ||
         !IndicesInRange(mesh))
         return lods;
@@ -178,13 +189,34 @@ std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept) {
         if (total > lastTotal * 85 / 100) continue;
         lod->Name = mesh.Name;
         lod->bindPoses = mesh.bindPoses;
-        CompactInto(mesh, std::move(all), *lod);
+        std::vector<uint32_t> used;
+        CompactInto(mesh, std::move(all), *lod, used);
+        if (sources) sources->push_back(std::move(used));
         lod->MarkChanged();
         // Errors only grow from level to level, so the limits fall as the list goes on.
         lods.push_back({std::move(lod), kMaxErrorPixels / std::max(error, 1e-6f)});
         lastTotal = total;
     }
     return lods;
+}
+
+std::shared_ptr<Mesh> StandInFrom(const Mesh& mesh, const std::vector<uint32_t>& sources,
+                                  std::vector<uint32_t> triangles,
+                                  const std::vector<uint32_t>& counts) {
+    auto lod = std::make_shared<Mesh>();
+    lod->Name = mesh.Name;
+    lod->bindPoses = mesh.bindPoses;
+    GatherInto(mesh, sources, *lod);
+    lod->triangles = std::move(triangles);
+    if (!mesh.subMeshes.empty()) {
+        uint32_t start = 0;
+        for (const uint32_t c : counts) {
+            lod->subMeshes.push_back({start, c});
+            start += c;
+        }
+    }
+    lod->MarkChanged();
+    return lod;
 }
 
 }  // namespace engine::detail
