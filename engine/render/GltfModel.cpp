@@ -306,8 +306,10 @@ struct GltfReader {
             refuse("were made for another vertex count");
         out.cacheOrdered = record.Has("cacheOrdered") && record.Get("cacheOrdered").IsBool() &&
                            record.Get("cacheOrdered").Get<bool>();
-        if (!record.Has("levels") || !record.Get("levels").IsArray()) refuse("lack 'levels'");
-        const tinygltf::Value& levels = record.Get("levels");
+        // The parser drops an empty list: a mesh with no stand-ins worth having.
+        static const tinygltf::Value kNone;
+        if (record.Has("levels") && !record.Get("levels").IsArray()) refuse("lack 'levels'");
+        const tinygltf::Value& levels = record.Has("levels") ? record.Get("levels") : kNone;
         if (levels.ArrayLen() > 16) refuse("are too many");
         const size_t subMeshes = size_t(mesh.SubMeshCount());
         float lastLimit = std::numeric_limits<float>::infinity();

@@ -92,12 +92,13 @@ void Strip(Glb& g) {
     std::set<size_t> accessors;
     for (Json& mesh : g.json["meshes"]) {
         if (!mesh.contains("extras") || !mesh["extras"].contains("standIns")) continue;
-        for (const Json& level : mesh["extras"]["standIns"]["levels"]) {
+        // The record stays, empty, so the full mesh keeps the triangle order it has.
+        Json& record = mesh["extras"]["standIns"];
+        for (const Json& level : record["levels"]) {
             accessors.insert(level["vertices"].get<size_t>());
             accessors.insert(level["triangles"].get<size_t>());
         }
-        mesh["extras"].erase("standIns");
-        if (mesh["extras"].empty()) mesh.erase("extras");
+        record["levels"] = Json::array();
     }
     if (accessors.empty()) return;
     Json& acc = g.json["accessors"];
