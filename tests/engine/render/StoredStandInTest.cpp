@@ -108,13 +108,15 @@ TEST(StoredStandIns, AreThoseTheLoaderWouldMake) {
 TEST(StoredStandIns, AreTakenAsStored) {
     World w;
     GlbParts p = GlbParts::Split(PuppyBytes());
-    Record(p.json)["levels"][0]["maxPixelsPerUnit"] = 12.5;
+    auto& levels = Record(p.json)["levels"];
+    ASSERT_GE(levels.size(), 2u);
+    levels.back()["maxPixelsPerUnit"] = 12.5;
     const auto model = Model::Parse(p.Pack(), "TestPuppy.glb");
     const Mesh& mesh = *model->Meshes().front().mesh;
-    ASSERT_FALSE(mesh.Lods().empty());
-    EXPECT_EQ(mesh.Lods().front().maxPixelsPerUnit, 12.5f);
-    EXPECT_EQ(&mesh.ForPixelsPerUnit(10), mesh.Lods().front().mesh.get());
-    EXPECT_EQ(&mesh.ForPixelsPerUnit(20), &mesh);
+    ASSERT_EQ(mesh.Lods().size(), levels.size());
+    EXPECT_EQ(mesh.Lods().back().maxPixelsPerUnit, 12.5f);
+    EXPECT_EQ(&mesh.ForPixelsPerUnit(10), mesh.Lods().back().mesh.get());
+    EXPECT_EQ(&mesh.ForPixelsPerUnit(20), mesh.Lods()[mesh.Lods().size() - 2].mesh.get());
 }
 
 // A stored record without levels says the mesh has none worth having: none are made.
