@@ -88,7 +88,8 @@ TEST(StoredStandIns, AreThoseTheLoaderWouldMake) {
     World w;
     for (const std::string& file :
          {ModelDataDir() + "/TestPuppy.glb", Asset("Entities/Characters/Models/CH_01.glb"),
-          Asset("Entities/Characters/Models/CH_012.glb")}) {
+          Asset("Entities/Characters/Models/CH_012.glb"),
+          Asset("Entities/Build/Models/Restaurant_01.glb")}) {
         SCOPED_TRACE(file);
         const auto bytes = ReadBytes(file);
         GlbParts p = GlbParts::Split(bytes);
