@@ -961,7 +961,8 @@ std::shared_ptr<Model> Model::Parse(std::span<const uint8_t> bytes, const std::s
     }
     if (!loaded) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-        if (err.find("parse_error") != std::string::npos) err = "its JSON is damaged: " + err;
+        // The parser names a damaged JSON chunk only as "Failed to parse JSON object".
+        if (err.find("JSON") != std::string::npos) err = "its JSON is damaged: " + err;
         throw ModelError(name + ": " + (err.empty() ? "cannot be read" : err));
     }
     // Nothing it needs is skipped quietly: compressed or quantised data we cannot read.

@@ -9,10 +9,6 @@
 // counts are bounded, every accessor lies inside its buffer, indices and bone numbers are
 // in range, external files stay beside the model inside the resources folder. A file that
 // fails any check loads nothing, with an error naming it.
-//
-// A mesh's coarser stand-ins are read from the file when the art tools stored them there
-// (tools/art/bake_standins.cpp: "extras": {"standIns": ...}); stored ones that do not fit
-// their mesh are refused with a warning and, like those of a file with none, made at load.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
