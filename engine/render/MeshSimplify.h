@@ -1,6 +1,7 @@
 #pragma once
-// Load-time work on model meshes: triangle and vertex order for the vertex cache, and
-// coarser stand-ins by edge collapse for when a model covers few pixels.
+// Work on model meshes, done by the art tools (tools/art/bake_standins) and stored, or at
+// load for a file without it: triangle order for the vertex cache, and coarser stand-ins
+// by edge collapse for when a model covers few pixels.
 #include <cstdint>
 #include <memory>
 #include <vector>
