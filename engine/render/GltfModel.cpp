@@ -1,11 +1,12 @@
 #include "engine/render/GltfModel.h"
 
-#include <tiny_gltf.h>
+#include "engine/render/TinyGltf.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "engine/anim/Animation.h"
@@ -263,11 +264,97 @@ struct GltfReader {
 
     // ---- meshes ----
 
+    // Stand-ins the art tools stored with a mesh (tools/art/bake_standins), finest first:
+    // each the mesh's own vertices by number and triangles between them.
+    struct StoredLevel {
+        float maxPixelsPerUnit = 0;
+        std::vector<uint32_t> sources, triangles, counts;
+    };
+    struct Stored {
+        bool present = false;       // the file has them: none made at load
+        bool cacheOrdered = false;  // the file's triangles are already in vertex-cache order
+        std::vector<StoredLevel> levels;
+    };
+
     struct Geometry {
         std::shared_ptr<Mesh> mesh;
         std::vector<std::shared_ptr<Material>> materials;
         int maxBone = -1;  // highest bone number a vertex uses; -1: no skin data
+        Stored stored;
     };
+
+    static std::vector<uint32_t> Indices(const View& v) {
+        std::vector<uint32_t> out(v.count);
+        for (size_t i = 0; i < v.count; ++i) out[i] = v.Index(i);
+        return out;
+    }
+
+    // The mesh's "extras": {"standIns": {"vertexCount": N, "cacheOrdered": true, "levels":
+    // [{"maxPixelsPerUnit": 123.4, "vertices": accessor, "triangles": accessor, "counts":
+    // [indices per primitive]}]}}, checked against the mesh read; throws ModelError when
+    // they do not fit it.
+    Stored ReadStored(const tinygltf::Value& record, const Mesh& mesh,
+                      const std::string& what) const {
+        Stored out;
+        auto refuse = [&](const std::string& why) { Fail(what + ": its stand-ins " + why); };
+        if (!record.IsObject()) refuse("are not an object");
+        auto number = [&](const tinygltf::Value& o, const char* key) {
+            if (!o.Has(key) || !o.Get(key).IsNumber()) refuse(std::string("lack '") + key + "'");
+            return o.Get(key).GetNumberAsDouble();
+        };
+        if (number(record, "vertexCount") != double(mesh.vertices.size()))
+            refuse("were made for another vertex count");
+        out.cacheOrdered = record.Has("cacheOrdered") && record.Get("cacheOrdered").IsBool() &&
+                           record.Get("cacheOrdered").Get<bool>();
+        // The parser drops an empty list: a mesh with no stand-ins worth having.
+        static const tinygltf::Value kNone;
+        if (record.Has("levels") && !record.Get("levels").IsArray()) refuse("lack 'levels'");
+        const tinygltf::Value& levels = record.Has("levels") ? record.Get("levels") : kNone;
+        if (levels.ArrayLen() > 16) refuse("are too many");
+        const size_t subMeshes = size_t(mesh.SubMeshCount());
+        float lastLimit = std::numeric_limits<float>::infinity();
+        for (size_t l = 0; l < levels.ArrayLen(); ++l) {
+            const tinygltf::Value& level = levels.Get(int(l));
+            if (!level.IsObject()) refuse("have a level that is not an object");
+            StoredLevel s;
+            s.maxPixelsPerUnit = float(number(level, "maxPixelsPerUnit"));
+            if (!std::isfinite(s.maxPixelsPerUnit) || s.maxPixelsPerUnit <= 0 ||
+                s.maxPixelsPerUnit >= lastLimit)
+                refuse("have limits that do not fall from level to level");
+            lastLimit = s.maxPixelsPerUnit;
+            const std::initializer_list<int> kinds = {TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                                                      TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT};
+            s.sources = Indices(Accessor(int(number(level, "vertices")), TINYGLTF_TYPE_SCALAR,
+                                         kinds, what + " stand-in vertices"));
+            for (const uint32_t v : s.sources)
+                if (v >= mesh.vertices.size()) refuse("use a vertex the mesh does not have");
+            s.triangles = Indices(Accessor(int(number(level, "triangles")), TINYGLTF_TYPE_SCALAR,
+                                           kinds, what + " stand-in triangles"));
+            if (s.triangles.size() % 3) refuse("have a broken triangle");
+            for (const uint32_t i : s.triangles)
+                if (i >= s.sources.size()) refuse("have an index past their vertices");
+            // The file's counter-clockwise fronts turn clockwise, as the mesh's did.
+            for (size_t i = 0; i < s.triangles.size(); i += 3)
+                std::swap(s.triangles[i + 1], s.triangles[i + 2]);
+            if (!level.Has("counts") || !level.Get("counts").IsArray() ||
+                level.Get("counts").ArrayLen() != subMeshes)
+                refuse("do not have one count per primitive");
+            size_t sum = 0;
+            for (size_t c = 0; c < subMeshes; ++c) {
+                const tinygltf::Value& n = level.Get("counts").Get(int(c));
+                if (!n.IsNumber() || n.GetNumberAsDouble() < 0 ||
+                    n.GetNumberAsDouble() > double(s.triangles.size()))
+                    refuse("have a bad count");
+                s.counts.push_back(uint32_t(n.GetNumberAsDouble()));
+                if (s.counts.back() % 3) refuse("have a broken triangle");
+                sum += s.counts.back();
+            }
+            if (sum != s.triangles.size()) refuse("have counts that miss triangles");
+            out.levels.push_back(std::move(s));
+        }
+        out.present = true;
+        return out;
+    }
     std::vector<Geometry> geometry;
 
     void ReadMeshes() {
@@ -417,7 +504,15 @@ struct GltfReader {
             if (!anyNormals) mesh.RecalculateNormals();
             if (mesh.subMeshes.size() == 1) mesh.subMeshes.clear();
             if (g.maxBone < 0) mesh.boneWeights.clear(), mesh.boneIndices.clear();
-            detail::OptimizeTriangleOrder(mesh, Blended(g.materials));
+            if (src.extras.IsObject() && src.extras.Has("standIns")) {
+                try {
+                    g.stored = ReadStored(src.extras.Get("standIns"), mesh, what);
+                } catch (const ModelError& e) {
+                    // The full mesh is sound; only its stand-ins are made again.
+                    Log::WarningF("{}; they are made again", e.what());
+                }
+            }
+            if (!g.stored.cacheOrdered) detail::OptimizeTriangleOrder(mesh, Blended(g.materials));
             mesh.MarkChanged();
             geometry.push_back(std::move(g));
         }
@@ -592,8 +687,16 @@ struct GltfReader {
                     e.mesh->bindPoses = bindPoses[size_t(skin)];
                 }
                 // Once per loaded model, shared by every instance.
-                if (e.mesh->Lods().empty())
+                if (e.mesh->Lods().empty() && g.stored.present) {
+                    std::vector<Mesh::Lod> lods;
+                    for (const StoredLevel& l : g.stored.levels)
+                        lods.push_back(
+                            {detail::StandInFrom(*e.mesh, l.sources, l.triangles, l.counts),
+                             l.maxPixelsPerUnit});
+                    e.mesh->SetLods(std::move(lods));
+                } else if (e.mesh->Lods().empty()) {
                     e.mesh->SetLods(detail::MakeStandIns(*e.mesh, Blended(e.materials)));
+                }
                 out.mMeshes.push_back(std::move(e));
             }
             out.mNodes[i].mesh = it->second;
@@ -858,7 +961,8 @@ std::shared_ptr<Model> Model::Parse(std::span<const uint8_t> bytes, const std::s
     }
     if (!loaded) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-        if (err.find("parse_error") != std::string::npos) err = "its JSON is damaged: " + err;
+        // The parser names a damaged JSON chunk only as "Failed to parse JSON object".
+        if (err.find("JSON") != std::string::npos) err = "its JSON is damaged: " + err;
         throw ModelError(name + ": " + (err.empty() ? "cannot be read" : err));
     }
     // Nothing it needs is skipped quietly: compressed or quantised data we cannot read.

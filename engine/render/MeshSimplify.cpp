@@ -18,26 +18,35 @@ bool ArraysAgree(const Mesh& m) {
 }
 
 template <class T>
-std::vector<T> Remapped(const std::vector<T>& v, const std::vector<unsigned>& remap, size_t count) {
+std::vector<T> Gathered(const std::vector<T>& v, const std::vector<uint32_t>& sources) {
     if (v.empty()) return {};
-    std::vector<T> out(count);
-    for (size_t i = 0; i < v.size(); ++i)
-        if (remap[i] != ~0u) out[remap[i]] = v[i];
+    std::vector<T> out;
+    out.reserve(sources.size());
+    for (const uint32_t s : sources) out.push_back(v[s]);
     return out;
 }
 
-// `from`'s vertices that `indices` use, in first-use order, into `to`.
-void CompactInto(const Mesh& from, std::vector<uint32_t> indices, Mesh& to) {
+void GatherInto(const Mesh& from, const std::vector<uint32_t>& sources, Mesh& to) {
+    to.vertices = Gathered(from.vertices, sources);
+    to.normals = Gathered(from.normals, sources);
+    to.uv = Gathered(from.uv, sources);
+    to.colors = Gathered(from.colors, sources);
+    to.boneWeights = Gathered(from.boneWeights, sources);
+    to.boneIndices = Gathered(from.boneIndices, sources);
+}
+
+// `from`'s vertices that `indices` use, in first-use order, into `to`; their numbers in
+// `from` into `sources`.
+void CompactInto(const Mesh& from, std::vector<uint32_t> indices, Mesh& to,
+                 std::vector<uint32_t>& sources) {
     std::vector<unsigned> remap(from.vertices.size());
     const size_t count = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(),
                                                           indices.size(), from.vertices.size());
     meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
-    to.vertices = Remapped(from.vertices, remap, count);
-    to.normals = Remapped(from.normals, remap, count);
-    to.uv = Remapped(from.uv, remap, count);
-    to.colors = Remapped(from.colors, remap, count);
-    to.boneWeights = Remapped(from.boneWeights, remap, count);
-    to.boneIndices = Remapped(from.boneIndices, remap, count);
+    sources.assign(count, 0);
+    for (size_t i = 0; i < remap.size(); ++i)
+        if (remap[i] != ~0u) sources[remap[i]] = uint32_t(i);
+    GatherInto(from, sources, to);
     to.triangles = std::move(indices);
 }
 
@@ -108,7 +117,8 @@ Part Split(const Mesh& m, Mesh::SubMesh r, bool keepAll) {
 
 // Cuts `indices` as far as they go while the error stays at most `maxError` (in mesh
 // units). In a skinned mesh the outline, where the rigid parts meet the blended ones, holds
-// still. Returns the error reached.
+// still. Returns the error reached, or a negative number, leaving `indices` as they are,
+// when the part would collapse to nothing.
 float Simplify(const Mesh& m, std::vector<uint32_t>& indices, float scale, float maxError,
                bool lockOutline, std::vector<uint32_t>& scratch) {
     scratch.resize(indices.size());
@@ -116,25 +126,26 @@ float Simplify(const Mesh& m, std::vector<uint32_t>& indices, float scale, float
     const size_t got = meshopt_simplify(
         scratch.data(), indices.data(), indices.size(), &m.vertices[0].x, m.vertices.size(),
         sizeof(Vec3), 0, maxError / scale, lockOutline ? meshopt_SimplifyLockBorder : 0, &relative);
-    // A part collapsed to nothing keeps its shape rather than vanishing.
-    if (got == 0) return 0;
+    if (got == 0) return -1;
     indices.assign(scratch.begin(), scratch.begin() + std::ptrdiff_t(got));
     return relative * scale;
 }
 
 }  // namespace
 
-std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept) {
+std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept,
+                                    std::vector<std::vector<uint32_t>>* sources) {
     std::vector<Mesh::Lod> lods;
+    if (sources) sources->clear();
     if (mesh.vertices.empty() || mesh.triangles.empty() || !ArraysAgree(mesh) ||
         !IndicesInRange(mesh))
         return lods;
     // Each stand-in as coarse as it can be while it strays from the full surface by at most
     // a pixel at these densities (screen pixels a mesh unit spans), finest first.
-    constexpr float kPixelsPerUnit[] = {280, 70};
+    constexpr float kPixelsPerUnit[] = {280, 220, 170, 135, 105, 70};
     // Within a pixel of the full surface: below what an aliased edge wobbles by anyway.
     constexpr float kMaxErrorPixels = 1.0f;
-    constexpr size_t kFewest = 3 * 200;  // groups smaller than this stay whole
+    constexpr size_t kFewest = 3 * 16;  // groups smaller than this stay whole
     const int subMeshes = mesh.SubMeshCount();
     std::vector<Part> parts;
     for (int s = 0; s < subMeshes; ++s)
@@ -148,20 +159,30 @@ std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept) {
 
     size_t lastTotal = mesh.triangles.size();
     float lastError = 0;
-    // Each level goes on from the one before, which is quicker than starting again from the
-    // full mesh; its distance from the full surface is at most the sum of the steps'.
+    // Each level simplified from the full mesh: going on from the level before would add up
+    // the steps' errors and stall well short of what the budget allows. The stand-ins are
+    // made when the art is built, so the extra time costs no load.
     std::vector<uint32_t> scratch;
+    // Per sub-mesh, the part as the level before left it.
+    std::vector<std::vector<uint32_t>> before;
+    for (const Part& p : parts) before.push_back(p.loose);
+    std::vector<float> beforeError(parts.size(), 0);
     for (const float density : kPixelsPerUnit) {
-        const float budget = kMaxErrorPixels / density - lastError;
-        if (budget <= 0) continue;
+        std::vector<Part> work = parts;
         auto lod = std::make_shared<Mesh>();
         std::vector<uint32_t> all;
         all.reserve(lastTotal);
         float step = 0;
         for (int s = 0; s < subMeshes; ++s) {
-            Part& p = parts[size_t(s)];
-            if (p.loose.size() >= kFewest)
-                step = std::max(step, Simplify(mesh, p.loose, scale, budget, skinned, scratch));
+            Part& p = work[size_t(s)];
+            if (p.loose.size() >= kFewest) {
+                float e =
+                    Simplify(mesh, p.loose, scale, kMaxErrorPixels / density, skinned, scratch);
+                // A part too small to keep at this size stays as the level before had it
+                // rather than vanishing or growing back.
+                if (e < 0) p.loose = before[size_t(s)], e = beforeError[size_t(s)];
+                step = std::max(step, e);
+            }
             const uint32_t start = uint32_t(all.size());
             all.insert(all.end(), p.fixed.begin(), p.fixed.end());
             all.insert(all.end(), p.loose.begin(), p.loose.end());
@@ -171,20 +192,45 @@ std::vector<Mesh::Lod> MakeStandIns(const Mesh& mesh, const KeptOrder& kept) {
             meshopt_optimizeVertexCache(all.data() + start, all.data() + start, all.size() - start,
                                         mesh.vertices.size());
         }
-        const float error = lastError + step;
+        // Never finer than the level before, so the limits fall as the list goes on.
+        const float error = std::max(step, lastError);
         lastError = error;
         // Not worth a stand-in unless it drops a good share of the triangles.
         const size_t total = all.size();
-        if (total > lastTotal * 85 / 100) continue;
+        if (total > lastTotal * 90 / 100) continue;
+        for (size_t s = 0; s < parts.size(); ++s) {
+            before[s] = work[s].loose;
+            beforeError[s] = error;
+        }
         lod->Name = mesh.Name;
         lod->bindPoses = mesh.bindPoses;
-        CompactInto(mesh, std::move(all), *lod);
+        std::vector<uint32_t> used;
+        CompactInto(mesh, std::move(all), *lod, used);
+        if (sources) sources->push_back(std::move(used));
         lod->MarkChanged();
-        // Errors only grow from level to level, so the limits fall as the list goes on.
         lods.push_back({std::move(lod), kMaxErrorPixels / std::max(error, 1e-6f)});
         lastTotal = total;
     }
     return lods;
+}
+
+std::shared_ptr<Mesh> StandInFrom(const Mesh& mesh, const std::vector<uint32_t>& sources,
+                                  std::vector<uint32_t> triangles,
+                                  const std::vector<uint32_t>& counts) {
+    auto lod = std::make_shared<Mesh>();
+    lod->Name = mesh.Name;
+    lod->bindPoses = mesh.bindPoses;
+    GatherInto(mesh, sources, *lod);
+    lod->triangles = std::move(triangles);
+    if (!mesh.subMeshes.empty()) {
+        uint32_t start = 0;
+        for (const uint32_t c : counts) {
+            lod->subMeshes.push_back({start, c});
+            start += c;
+        }
+    }
+    lod->MarkChanged();
+    return lod;
 }
 
 }  // namespace engine::detail

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Remakes all the game's art: the JSON models, dresses and effects (plain Python), then the
-# skinned glTF puppies (Blender, headless), then the buildings. Previews and a contact sheet go to tools/art/out/.
+# skinned glTF puppies (Blender, headless) with their stored stand-ins (build/bin/bake_standins), then the buildings. Previews and a contact sheet go to tools/art/out/.
 #     tools/art/make_all.sh [--no-previews]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,6 +14,10 @@ previews=(--previews "$out")
 [ "${1:-}" = "--no-previews" ] && previews=()
 blender -b --factory-startup -P "$here/blender/puppies.py" -- --out "$root/assets/resources" "${previews[@]}" \
     2>&1 | grep -E '^PUPPY|Error|Traceback' | grep -v EGL || true
+# The puppies' stand-ins, stored in their files so the game need not make them at load.
+baker="${BAKE_STANDINS:-$root/build/bin/bake_standins}"
+[ -x "$baker" ] || { echo "build the stand-in tool first: cmake --build build --target bake_standins" >&2; exit 1; }
+"$baker" "$root"/assets/resources/Entities/Characters/Models/CH_*.glb | sed 's|^.*/||'
 python3 "$here/check_models.py" --resources "$root/assets/resources"
 if [ ${#previews[@]} -gt 0 ]; then
     sheet=()

@@ -17,3 +17,7 @@ icons="$root/assets/resources/UI/Game/Icons/Building"
 blender -b --factory-startup -P "$here/blender/building_icons.py" -- --icons "$icons" --size 96 \
     --layout "$layout" --out "$root/assets/resources" "${previews[@]}" 2>&1 \
     | grep -E '^BUILDING|Error|Traceback' | grep -v EGL || true
+# Their stand-ins, stored in the files so the game need not make them at load.
+baker="${BAKE_STANDINS:-$root/build/bin/bake_standins}"
+[ -x "$baker" ] || { echo "build the stand-in tool first: cmake --build build --target bake_standins" >&2; exit 1; }
+"$baker" "$root"/assets/resources/Entities/Build/Models/*.glb >/dev/null

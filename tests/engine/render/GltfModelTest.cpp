@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](Bytes& b) {
                    for (size_t i = 30; i < 60; ++i) b[i] ^= 0x5a;
                },
-               nullptr, "JSON"},
+               nullptr, "its JSON is damaged"},
         Damage{"HugeCount", nullptr,
                [](Json& j, Bytes&) { Accessor(j, "POSITION")["count"] = 4000000000u; },
                "out of range"},

@@ -160,6 +160,33 @@ def part_mesh(n, mat, grow=1.0, segments=(14, 9)):
     return obj
 
 
+def seat_nose(parts):
+    """Sets the nose on the front of the muzzle, standing a third of its depth proud of it.
+    Sunk to its middle, the muzzle cut it along its widest ring, and that low-poly cut was all
+    a player saw of its outline: a jagged dark blob on the white muzzle."""
+    by_name = {}
+    for o in parts:
+        by_name.setdefault(o.name.split(".")[0], o)
+    nose, snout = by_name.get("cu_puppy_nose"), by_name.get("Snout")
+    if nose is None or snout is None:
+        return
+    pts = [pl.b2g(v.co) for v in nose.data.vertices]
+    c = sum(pts, Vector((0, 0, 0))) / len(pts)
+    depth = (max(p.z for p in pts) - min(p.z for p in pts)) / 2
+    width = (max(p.x for p in pts) - min(p.x for p in pts)) / 2
+    # the muzzle's front where the nose sits: its foremost vertices around the nose's centre
+    near = [pl.b2g(v.co) for v in snout.data.vertices]
+    near = [p for p in near if abs(p.x - c.x) < width and abs(p.y - c.y) < width]
+    if not near:
+        return
+    front = max(p.z for p in near)
+    shift = front + depth / 3 - c.z
+    if shift <= 0:
+        return
+    for v in nose.data.vertices:
+        v.co = pl.g2b(pl.b2g(v.co) + Vector((0, 0, shift)))
+
+
 def inside(n, p, grow):
     """Whether game point p lies in the (grown) unit-sphere ellipsoid of renderer n."""
     local = n.world.inverted() @ Vector(p)
@@ -387,6 +414,7 @@ class Puppy:
                         (hair if c.name.startswith(HAIR_PARTS) else parts).append(obj)
                 walk(c)
         walk(head)
+        seat_nose(parts)
 
         # big glossy eyes with two highlights each
         eye_colour = soft(b.get("eye", "#1b1410"))

@@ -4,6 +4,10 @@
 Run from anywhere: python3 tests/engine/render/data/make_models.py
   SkinnedStick.glb  a column of two bones with known poses, a hat with a texture, clips
   TestPuppy.glb     a puppy-like skinned creature of about 3,000 triangles with a walk
+
+Then store the puppy's stand-ins in it, as the game's puppies have them (the tests check
+they are there and up to date):
+  build/bin/bake_standins tests/engine/render/data/TestPuppy.glb
 """
 import json
 import math
