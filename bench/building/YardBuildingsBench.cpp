@@ -1,7 +1,8 @@
 // The yard "Main" at 1280x720 with its puppies roaming, with no building placed and with 100
 // placed (a mix of every row of the building table, each where it fits, loaded from the saved
 // layout at the yard's start as a player's return would): a whole frame waiting for the
-// pixels, and the same frame without drawing.
+// pixels, in the yard's own view and in the fly view that shows the buildings, and the same
+// frame without drawing.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -69,9 +70,16 @@ int PlaceAndReload(engine::TestHost& host, int count) {
 struct Yard {
     bench::PageHost page{"Main"};
     int placed = 0;
-    explicit Yard(int count) {
+    // fly: the view from above, the one that shows the buildings (the yard's own view puts
+    // the building map away).
+    explicit Yard(int count, bool fly = false) {
         YardUp(*page.host);
         placed = PlaceAndReload(*page.host, count);
+        if (fly) {
+            engine::GameObject* go = page.host->Find("MainScene");
+            if (auto* yard = go ? go->GetComponent<MainScene>() : nullptr)
+                yard->SetSceneStage(MainScene::SceneStage::Fly);
+        }
         page.host->Seconds(3);  // the puppies are roaming, the boxes have slid in
         if (BuildingMap* map = Map(*page.host)) placed = int(map->mBuildingUnits.size());
     }
@@ -91,6 +99,29 @@ void BM_YardFrameWithBuildings(benchmark::State& state) {
     state.counters["placed"] = yard.placed;
 }
 BENCHMARK(BM_YardFrameWithBuildings)
+    ->Arg(0)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(300)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_YardFlyFrameWithBuildings(benchmark::State& state) {
+    Yard yard(int(state.range(0)), true);
+    if (!yard.page.Drawing()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    bench::FrameTimes times;
+    times.Run(*yard.page.host, 10);
+    bench::FrameTimes kept;
+    for (auto _ : state) state.SetIterationTime(kept.Run(*yard.page.host, 1));
+    kept.Report(state);
+    state.counters["placed"] = yard.placed;
+}
+BENCHMARK(BM_YardFlyFrameWithBuildings)
     ->Arg(0)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)

@@ -102,9 +102,28 @@ struct Color {
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
+    static Rect FromMinMax(const Vec2& mn, const Vec2& mx) {
+        return {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+    }
+    float XMax() const { return x + width; }
+    float YMax() const { return y + height; }
+    // No area (a NaN side included): it holds nothing and meets nothing.
+    bool Empty() const { return !(width > 0 && height > 0); }
     bool Contains(const Vec2& p) const {
         return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
     }
+    // `r` lies wholly inside, edges touching allowed; an empty `r` is inside nothing, so a
+    // thing that is not drawn never passes for one that fits.
+    bool Contains(const Rect& r) const {
+        return !r.Empty() && r.x >= x && r.y >= y && r.XMax() <= XMax() && r.YMax() <= YMax();
+    }
+    // The two share area; rectangles that only touch along an edge do not overlap.
+    bool Overlaps(const Rect& r) const {
+        return !Empty() && !r.Empty() && x < r.XMax() && r.x < XMax() && y < r.YMax() &&
+               r.y < YMax();
+    }
+    // Grown by `d` on every side (shrunk when negative).
+    Rect Expanded(float d) const { return {x - d, y - d, width + 2 * d, height + 2 * d}; }
     bool operator==(const Rect&) const = default;
 };
 

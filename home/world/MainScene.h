@@ -26,8 +26,9 @@ class NearViewGoback;
 class RandomPoints;
 class StageViewSwitch;
 namespace engine {
+class Camera;
 class ParticleSystem;
-}
+}  // namespace engine
 namespace game_model {
 class TouchAnimation;
 }
@@ -101,6 +102,15 @@ public:
     static constexpr float kNarrowBoxScale = 0.72f;
     static constexpr float kTallFovFactor = 1.4f;
     static float FitFov(float fov);
+    // Where on the page (0 to 1 from the bottom-left) the close-up puts the puppy: clear of
+    // the info box above right, the close-up buttons at the right edge and the mini-game bar
+    // along the bottom, a little high, as the puppy lies lower than it arrives.
+    static constexpr engine::Rect kCloseUpFrame{0.23f, 0.3f, 0.54f, 0.5f};
+    // The window letterboxes any narrower page.
+    static constexpr float kNarrowestPageAspect = 4.0f / 3.0f;
+    // Where the close-up camera stands for this puppy: in front of it, turned as it is now,
+    // as near as lets the whole puppy, hat included, lie within that frame.
+    static engine::Vec3 CloseUpCameraPosition(const engine::Camera& cam, const MainAniAI& ani);
     static constexpr const char* kMoveTip = "Particles/move_tip/move_tip";
     static constexpr const char* kTouchFx = "Particles/touch_dog/touch_dog";
 

@@ -1,6 +1,10 @@
 // The yard page's selection and close-up: selecting a puppy, calling it to the camera, the
 // close-up camera machine ("FarView", "FarToNear", "NearView", "NearToFar") and the petting
 // surface of the close-up.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "engine/fx/Fx.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -117,16 +121,90 @@ void MainScene::BindPuppies(bool selectAndTips, bool called) {
     }
 }
 
+namespace {
+
+// The puppy's body and what it wears, not the ring and shadow on the ground below it.
+bool PuppyBounds(const engine::GameObject& puppy, engine::Bounds& out) {
+    bool any = false;
+    for (const engine::Renderer* ren : puppy.GetComponentsInChildren<engine::Renderer>()) {
+        if (dynamic_cast<const engine::MeshRenderer*>(ren) == nullptr &&
+            dynamic_cast<const engine::SkinnedMeshRenderer*>(ren) == nullptr)
+            continue;
+        bool onGround = false;
+        for (const engine::Transform* t = &ren->GetTransform(); t != nullptr && !onGround;
+             t = t->Parent())
+            onGround = t->GetGameObject().Name() == "location_select";
+        if (onGround) continue;
+        const engine::Bounds b = ren->Bounds();
+        if (!any) {
+            out = b;
+            any = true;
+        } else {
+            out.Encapsulate(b);
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
+Vec3 MainScene::CloseUpCameraPosition(const engine::Camera& cam, const MainAniAI& ani) {
+    const engine::Transform& t = ani.GetTransform();
+    const Vec3 p = t.Position();
+    engine::Bounds b;
+    if (!PuppyBounds(ani.GetGameObject(), b)) return p + Vec3(0, 0.2f, -1);
+    // It arrives with its back to the camera and turns round about its feet before lying
+    // down: frame its box mirrored about its own upright axis, which holds both.
+    const Vec3 mn = b.Min(), mx = b.Max();
+    const engine::Vec2 half(std::max(p.x - mn.x, mx.x - p.x), std::max(p.z - mn.z, mx.z - p.z));
+    const Vec3 middle(p.x, (mn.y + mx.y) * 0.5f, p.z);
+    const engine::Quat rot = cam.GetTransform().Rotation();
+    const engine::Quat toCamera = glm::inverse(rot);
+    std::array<Vec3, 8> corners;  // about the middle, in the camera's axes
+    for (int i = 0; i < 8; ++i)
+        corners[size_t(i)] = toCamera * (Vec3(p.x + (i & 1 ? half.x : -half.x), i & 2 ? mx.y : mn.y,
+                                              p.z + (i & 4 ? half.y : -half.y)) -
+                                         middle);
+    const float tanY = std::tan(glm::radians(cam.FieldOfView) * 0.5f);
+    // At the narrowest page shape, so that turning the window keeps the puppy in view.
+    const engine::Vec2 tans(tanY * std::min(cam.Aspect(), kNarrowestPageAspect), tanY);
+    const engine::Vec2 lo = engine::Vec2(kCloseUpFrame.x, kCloseUpFrame.y) * 2.0f - 1.0f;
+    const engine::Vec2 hi = engine::Vec2(kCloseUpFrame.XMax(), kCloseUpFrame.YMax()) * 2.0f - 1.0f;
+    // At a distance d behind the middle, the sideways and upward shifts of the camera that
+    // keep every corner inside the frame: the shift's least and greatest value per axis.
+    const auto shifts = [&](float d, int axis) {
+        engine::Vec2 range(-1e30f, 1e30f);
+        for (const Vec3& v : corners) {
+            const float reach = tans[axis] * (v.z + d);
+            range.x = std::max(range.x, v[axis] - hi[axis] * reach);
+            range.y = std::min(range.y, v[axis] - lo[axis] * reach);
+        }
+        return range;
+    };
+    const auto fits = [&](float d) {
+        const engine::Vec2 x = shifts(d, 0), y = shifts(d, 1);
+        return x.x <= x.y && y.x <= y.y;
+    };
+    // The nearest distance that fits: farther only makes more room.
+    float nearest = cam.NearClipPlane;
+    for (const Vec3& v : corners) nearest = std::max(nearest, cam.NearClipPlane - v.z);
+    float farthest = nearest + 1;
+    while (!fits(farthest) && farthest < 1000) farthest *= 2;
+    for (int i = 0; i < 32; ++i) {
+        const float d = (nearest + farthest) * 0.5f;
+        (fits(d) ? farthest : nearest) = d;
+    }
+    const engine::Vec2 x = shifts(farthest, 0), y = shifts(farthest, 1);
+    return middle + rot * Vec3((x.x + x.y) * 0.5f, (y.x + y.y) * 0.5f, -farthest);
+}
+
 void MainScene::OnDogBeCalled(MainAniAI* ani) {
     engine::Camera* cam = engine::Camera::Main();
     if (cam != nullptr && ani != nullptr) {
         engine::Tweens::Kill(&cam->GetTransform());
-        // In front of the puppy where it stands in the world: its local position is only the
-        // world position while its parent sits at the origin unturned.
-        const Vec3 p = ani->GetTransform().Position();
         engine::Ref<MainScene> self(this);
         MoveCamera(
-            p + Vec3(0, 0.2f, -1), 0.2f,
+            CloseUpCameraPosition(*cam, *ani), 0.2f,
             [self] {
                 if (self && self->mStagePerformer) self->mStagePerformer->SetNextStage("NearView");
             },

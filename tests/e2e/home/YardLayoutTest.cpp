@@ -103,7 +103,7 @@ TEST_F(YardLayout, TheCloseUpButtonsStandAboveTheMiniGameBar) {
         });
         ASSERT_EQ(parts.size(), 5u);
         layout_test::ExpectApart(parts);
-        const layout_test::ScreenRect bar = WidgetRect(
+        const engine::Rect bar = WidgetRect(
             mHost->Find("UI Root/Screen_BottomLeft/MainGameBox(Clone)/Background/Board"));
         ASSERT_FALSE(bar.Empty());
         for (const Placed& p : parts)

@@ -115,7 +115,12 @@ TEST_F(YardRun, FromTheFirstSceneIntoTheYardCloseUpArrowsAndFlyView) {
     host.Seconds(1.5f);
     EXPECT_TRUE(other->CurStage().starts_with("LyingOnScreen")) << other->CurStage();
     const engine::Vec3 p = other->GetTransform().Position();
-    EXPECT_LT(Dist(CameraPos(), p + engine::Vec3(0, 0.2f, -1)), 0.05f);
+    // Straight in front of it (-z), still turned as at its mark; how near it comes is the
+    // framing that the close-up layout test checks.
+    const engine::Transform& eye = engine::Camera::Main()->GetTransform();
+    EXPECT_LT(Dist(eye.Forward(), yard->CamMark(1)->GetTransform().Forward()), 1e-3f);
+    EXPECT_NEAR(eye.Position().x, p.x, 0.05f);
+    EXPECT_LT(eye.Position().z, p.z - 0.5f);
     MainGameBox* bar = yard->GameBox();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->GetGameObject().ActiveSelf());
