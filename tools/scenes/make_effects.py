@@ -736,7 +736,7 @@ def scene_crowd():
             c = rng.choice(["#ff8fa3", "#ffd166", "#ff9f5a", "#f6a6ff", "#ffffff"])
             decor.append(shape("Flower %d" % i, "Sphere", c, (x, 0.3, z), (0.55, 0.55, 0.55),
                                shader=RECEIVER))
-    sun_rot = (55, -35, 0)
+    sun_rot = (55, -100, 0)
     cam = camera((0, 20, -17), (50, 0, 0), bg="#bfe6ff", fov=40, extra=[
         comp("MoveZoomScreen", Player="Crowd Root/Anchor",
              MoveAbleBottomLeft="Crowd Root/Region Low BL", MoveAbleTopRight="Crowd Root/Region Low TR",
@@ -755,7 +755,7 @@ def scene_crowd():
         comp("Projector", Orthographic=True, OrthographicSize=30, AspectRatio=1,
              NearClipPlane=0.1, FarClipPlane=100, IgnoreLayers=units,
              Material="Effects/Crowd/CrowdShadowMat"),
-        comp("ProjectorShadow", mProjectorSize=30, mRenderTexSize=1024,
+        comp("ProjectorShadow", mProjectorSize=30, mRenderTexSize=512,
              mLayerCaster=1 << CASTER_LAYER, mLayerIgnoreReceiver=units,
              mFollowObj="Crowd Root/Anchor", mFitView=True)])
     root = obj("Crowd Root", children=[
