@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "../effects/RandomTouches.h"
+#include "bench/common/AllocCounter.h"
 #include "effects/components/MoveZoomScreen.h"
 #include "effects/components/ProjectorShadow.h"
 #include "engine/core/Core.h"
@@ -85,6 +86,21 @@ TEST(CrowdDemo, TwoHundredUnitsWanderUnderOneSharedShadow) {
     EXPECT_FALSE(shadow->mUseCommandBuf);
     EXPECT_EQ(shadow->ShadowCamera()->CommandBufferCount(), 0u);
     EXPECT_EQ(effects_e2e::Exceptions(log), 0);
+}
+
+// Listing the units in view each frame takes no memory once the lists have grown.
+TEST(CrowdDemo, CommandBufferFillsWithoutAllocating) {
+    setenv("PUPPY_NO_DRAWING", "1", 1);
+    TestHost host(Options(4), "EffectsCrowd");
+    ASSERT_TRUE(host.Ok()) << host.Error();
+    host.RunScriptText("frames 3\nkey space\nframes 2");
+    auto* shadow = ShadowOf(host);
+    ASSERT_TRUE(shadow && shadow->CommandBuf());
+    shadow->FillCommandBuffer();
+    const bench::allocs::Scope scope;
+    shadow->FillCommandBuffer();
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_GT(shadow->CommandBuf()->DrawCount(), 10u);
 }
 
 struct ViewPose {
