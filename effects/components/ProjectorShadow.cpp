@@ -59,11 +59,17 @@ void ProjectorShadow::Start() {
     }
     // A size past any texture the renderer can hold would only fail later, and far worse.
     const int size = std::clamp(mRenderTexSize, 1, 8192);
-    mShadowRT = engine::RenderTexture::Create(size, size, 0, engine::RenderTextureFormat::R8);
-    mShadowRT->Name = "ShadowRT";
-    mShadowRT->AntiAliasing = 1;
-    mShadowRT->Filter = engine::FilterMode::Bilinear;
-    mShadowRT->WrapMode = engine::TextureWrapMode::Clamp;
+    // Drawn into in turn: the ground reads the one drawn a frame before, which the software
+    // rasteriser has finished, so no frame waits for the one before it to be rasterised; a
+    // third keeps the next target clear of the frame still reading its texture.
+    for (auto& rt : mShadowRing) {
+        rt = engine::RenderTexture::Create(size, size, 0, engine::RenderTextureFormat::R8);
+        rt->Name = "ShadowRT";
+        rt->AntiAliasing = 1;
+        rt->Filter = engine::FilterMode::Bilinear;
+        rt->WrapMode = engine::TextureWrapMode::Clamp;
+    }
+    mShadowRT = mShadowRing[0];
 
     mProjector->Orthographic = true;
     mProjector->OrthographicSize = mProjectorSize;
@@ -149,9 +155,19 @@ void ProjectorShadow::LateUpdate() {
         t.SetPosition(follow->Position() - t.Forward() * kFollowDistance);
     }
     if (mFitView) FitView();
-    if (mProjector && mShadowRT)
-        engine::Shader::SetReceivedShadow(
-            {mShadowRT, mProjector->ViewProjection(), mProjector->Material->Color()});
+    if (!mProjector || !mShadowRT) return;
+    // The texture drawn last frame goes to the ground with the box it was drawn in (nothing
+    // before the first); this frame's casters go into the next one.
+    const auto color = mProjector->Material->Color();
+    if (mDrawnBox)
+        engine::Shader::SetReceivedShadow({mShadowRT, *mDrawnBox, color});
+    else
+        engine::Shader::SetReceivedShadow({nullptr, engine::Mat4(1), color});
+    mDrawnBox = mProjector->ViewProjection();
+    mRingIndex = (mRingIndex + 1) % mShadowRing.size();
+    mShadowRT = mShadowRing[mRingIndex];
+    mProjector->Material->SetTexture("_ShadowTex", mShadowRT);
+    if (Camera* cam = mShadowCam.Get()) cam->TargetTexture = mShadowRT;
 }
 
 bool ProjectorShadow::FitView() {
@@ -217,7 +233,8 @@ bool ProjectorShadow::FitView() {
 }
 
 void ProjectorShadow::OnDestroy() {
-    if (mShadowRT && engine::Shader::GetReceivedShadow().texture == mShadowRT)
+    const auto& shown = engine::Shader::GetReceivedShadow().texture;
+    if (shown && std::find(mShadowRing.begin(), mShadowRing.end(), shown) != mShadowRing.end())
         engine::Shader::SetReceivedShadow({});
     if (mCommandBuf) mCommandBuf->Release();
     if (Camera* cam = mShadowCam.Get()) cam->RemoveAllCommandBuffers();

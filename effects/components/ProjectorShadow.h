@@ -7,8 +7,10 @@
 // between the two. The object follows a target from 50 behind along its own forward axis.
 // With `mFitView` the box is fitted each frame to what the main camera sees of the ground,
 // so every unit in view casts its shadow wherever the view goes.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -56,6 +58,7 @@ public:
     bool FitView();
 
     engine::Camera* ShadowCamera() const { return mShadowCam.Get(); }
+    // The texture drawn into this frame (after a frame: the one just drawn).
     const std::shared_ptr<engine::RenderTexture>& ShadowTexture() const { return mShadowRT; }
     const std::shared_ptr<engine::CommandBuffer>& CommandBuf() const { return mCommandBuf; }
     const std::shared_ptr<engine::Material>& ReplaceMaterial() const { return mReplaceMat; }
@@ -65,7 +68,12 @@ public:
 private:
     engine::Ref<engine::Projector> mProjector;
     engine::Ref<engine::Camera> mShadowCam;
+    // The texture the camera draws into this frame, one of three taken in turn.
     std::shared_ptr<engine::RenderTexture> mShadowRT;
+    std::array<std::shared_ptr<engine::RenderTexture>, 3> mShadowRing;
+    size_t mRingIndex = 0;
+    // World to the box that the last texture drawn was drawn in.
+    std::optional<engine::Mat4> mDrawnBox;
     std::shared_ptr<engine::CommandBuffer> mCommandBuf;
     std::shared_ptr<engine::Material> mReplaceMat;
     // Kept between fills: the renderers of one unit.
