@@ -1,11 +1,13 @@
 // Camera passes beyond its own object list: the replacement shader and command buffers.
 #include <algorithm>
 
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/Device.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderers.h"
 
 namespace engine {
@@ -82,19 +84,37 @@ void Camera::RunCommandBuffers(CameraEvent evt) {
     // Kept between renders; the draw list points into the matrices.
     thread_local std::vector<Mat4> models;
     thread_local std::vector<detail::DrawItem> draws;
+    thread_local std::vector<std::pair<const Mesh*, const CommandBuffer::Draw*>> meshes;
+    const Mat4 proj = ProjectionMatrix();
+    const Transform& eye = GetTransform();
+    // Stand-ins by the rule of the camera's own list: screen pixels one local unit may cover
+    // at its nearest.
+    const float halfHeightPx = 0.5f * PixelRect().height * proj[1][1];
+    const auto pixelsPerUnit = [&](const Mesh& mesh, const Mat4& model) {
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                      glm::length(Vec3(model[2]))});
+        if (Orthographic) return halfHeightPx * scale;
+        const Bounds b = RenderSystem::WorldBounds(mesh.Bounds(), model);
+        const float depth = std::max(
+            glm::dot(b.center - eye.Position(), eye.Forward()) - glm::length(b.extents), 1e-3f);
+        return halfHeightPx * scale / depth;
+    };
     for (const auto& [e, buffer] : mCommandBuffers) {
         if (e != evt || buffer->Released()) continue;
         models.clear();
         draws.clear();
+        meshes.clear();
         models.reserve(buffer->DrawCount());
-        std::vector<std::pair<Mesh*, const CommandBuffer::Draw*>> meshes;
         for (const CommandBuffer::Draw& d : buffer->Draws()) {
             Renderer* r = d.renderer.Get();
             if (!r || !r->IsActiveAndEnabled()) continue;
             Mesh* mesh = r->DrawMesh();
             if (!mesh) continue;
             models.push_back(r->DrawMatrix());
-            meshes.emplace_back(mesh, &d);
+            const Mesh* drawn = mesh;
+            if (!mesh->Lods().empty())
+                drawn = &mesh->ForPixelsPerUnit(pixelsPerUnit(*mesh, models.back()));
+            meshes.emplace_back(drawn, &d);
         }
         for (size_t i = 0; i < meshes.size(); ++i) {
             const auto [mesh, d] = meshes[i];
@@ -102,8 +122,10 @@ void Camera::RunCommandBuffers(CameraEvent evt) {
             if (d->subMesh >= count) continue;
             const int first = d->subMesh < 0 ? 0 : d->subMesh;
             const int last = d->subMesh < 0 ? count : d->subMesh + 1;
-            for (int s = first; s < last; ++s)
+            for (int s = first; s < last; ++s) {
                 draws.push_back({mesh, s, d->material.get(), &models[i]});
+                RenderSystem::TrianglesListed() += mesh->GetSubMesh(s).count / 3;
+            }
         }
         detail::DrawList(draws);
     }

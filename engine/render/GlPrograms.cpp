@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Device.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 namespace engine::detail {
 
@@ -33,7 +35,8 @@ void SkinRows(out vec4 r0, out vec4 r1, out vec4 r2) {
 
 namespace {
 
-// MODEL: 0 unlit, 1 lit, 2 hue shift, 3 colour cover, 4 projector.
+// MODEL: 0 unlit, 1 lit, 2 hue shift, 3 colour cover, 4 projector, 5 lit with the received
+// shadow (one more interpolant and one texture read, not a second pass over the ground).
 // Ambient and directional light are worked out per vertex into one colour: the models are
 // soft and finely divided, so it looks the same, and a software rasteriser sets up one
 // interpolant a triangle instead of two and runs far fewer fragment instructions. Point
@@ -71,6 +74,13 @@ out vec2 vLocal;
 #if MODEL == 4
 uniform mat4 uProjector;
 out vec4 vProj;
+#endif
+#if MODEL == 5
+layout(std140) uniform ReceivedShadow {
+    mat4 uShadowMatrix;
+    vec4 uShadowColor;
+};
+out vec4 vShadow;
 #endif
 void main() {
 #if SKINNED
@@ -120,6 +130,9 @@ void main() {
 #if MODEL == 4
     vProj = uProjector * w;
 #endif
+#if MODEL == 5
+    vShadow = uShadowMatrix * w;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -147,6 +160,14 @@ uniform vec4 uClipArgs[3];
 #endif
 #if MODEL == 4
 in vec4 vProj;
+#endif
+#if MODEL == 5
+in vec4 vShadow;
+uniform sampler2D uShadowTex;
+layout(std140) uniform ReceivedShadow {
+    mat4 uShadowMatrix;
+    vec4 uShadowColor;
+};
 #endif
 out vec4 oColor;
 uniform sampler2D uTex;
@@ -215,6 +236,15 @@ void main() {
 #endif
 #if LIT
     c.rgb *= Lighting();
+#endif
+#if MODEL == 5
+    vec3 sp = vShadow.xyz / vShadow.w;
+    vec2 side = abs(sp.xy);
+    // Soft at the box's sides and its far end; nothing in front of its near end.
+    float inside = (1.0 - smoothstep(0.92, 1.0, max(side.x, side.y))) *
+                   (1.0 - smoothstep(0.8, 1.0, sp.z)) * step(-1.0, sp.z);
+    float cover = texture(uShadowTex, sp.xy * 0.5 + 0.5).a * uShadowColor.a * inside;
+    c.rgb = mix(c.rgb, uShadowColor.rgb, cover);
 #endif
 #endif
 #if VERTEX_COLOR
@@ -288,8 +318,12 @@ unsigned LinkProgram(const std::string& header, std::initializer_list<const char
 
 namespace {
 
+bool IsLit(ShaderModel m) {
+    return m == ShaderModel::Lit || m == ShaderModel::HueShift || m == ShaderModel::LitShadowed;
+}
+
 GLuint Link(const ProgramKey& k) {
-    const bool lit = k.model == ShaderModel::Lit || k.model == ShaderModel::HueShift;
+    const bool lit = IsLit(k.model);
     const std::string header =
         "#version 330 core\n#define MODEL " + std::to_string(int(k.model)) + "\n#define LIT " +
         (lit ? "1" : "0") + "\n#define CLIPS " + std::to_string(k.clipRects) +
@@ -357,6 +391,46 @@ unsigned LinkEdgeSmoothing() {
                        "The edge-smoothing program");
 }
 
+namespace {
+
+struct ReceivedShadowGl {
+    GLuint buffer = 0;
+    uint64_t generation = 0, version = 0;
+};
+
+ReceivedShadowGl& ReceivedGl() {
+    static ReceivedShadowGl s;
+    return s;
+}
+
+}  // namespace
+
+// Global GL state, shared by every program that lays the shadow: the block's buffer and the
+// texture on its own unit, which nothing else binds. Sent again only after a change.
+void SyncReceivedShadow() {
+    ReceivedShadowGl& s = ReceivedGl();
+    const uint64_t generation = GlGeneration(), version = Shader::ReceivedShadowVersion();
+    if (s.buffer && s.generation == generation && s.version == version) return;
+    if (s.generation != generation) s.buffer = 0;  // names of a lost context are dead
+    s.generation = generation;
+    s.version = version;
+    const ReceivedShadow& shadow = Shader::GetReceivedShadow();
+    const unsigned texture = shadow.texture ? shadow.texture->GpuHandle() : 0;
+    struct Block {
+        Mat4 worldToShadow;
+        Vec4 color;
+    } block{shadow.worldToShadow,
+            Vec4(shadow.color.r, shadow.color.g, shadow.color.b, texture ? shadow.color.a : 0.0f)};
+    static_assert(sizeof(Block) == 80, "std140 layout of the block");
+    if (!s.buffer) glGenBuffers(1, &s.buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, s.buffer);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof block, &block, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kReceivedShadowBlock, s.buffer);
+    glActiveTexture(GL_TEXTURE0 + kReceivedShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 uint32_t ProgramCache::Index(const ProgramKey& k) {
     uint32_t i = uint32_t(k.model);
     i = i * 4 + uint32_t(std::clamp(k.clipRects, 0, 3));
@@ -375,8 +449,8 @@ GlProgram* ProgramCache::Get(const ProgramKey& key) {
     ProgramKey k = key;
     if (k.clipRects == 0) k.softClip = true;
     if (k.model == ShaderModel::ColorCover) k.textured = false;
-    if (k.model != ShaderModel::Lit && k.model != ShaderModel::HueShift)
-        k.dirLights = k.pointLights = 0;
+    if (!IsLit(k.model)) k.dirLights = k.pointLights = 0;
+    if (k.model == ShaderModel::LitShadowed) SyncReceivedShadow();
     Slot& slot = mSlots[Index(k)];
     if (slot.tried) return slot.program.name ? &slot.program : nullptr;
     slot.tried = true;
@@ -401,6 +475,11 @@ GlProgram* ProgramCache::Get(const ProgramKey& key) {
     g.hue = loc("uHue");
     glUseProgram(p);
     glUniform1i(loc("uTex"), 0);
+    if (k.model == ShaderModel::LitShadowed) {
+        glUniform1i(loc("uShadowTex"), GLint(kReceivedShadowUnit));
+        const GLuint block = glGetUniformBlockIndex(p, "ReceivedShadow");
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, kReceivedShadowBlock);
+    }
     return &g;
 }
 
@@ -449,6 +528,9 @@ void ProgramCache::Release() {
     for (auto& [index, slot] : mSlots)
         if (slot.program.name) glDeleteProgram(slot.program.name);
     mSlots.clear();
+    ReceivedShadowGl& s = ReceivedGl();
+    if (s.buffer) glDeleteBuffers(1, &s.buffer);
+    s = {};
 }
 
 }  // namespace engine::detail

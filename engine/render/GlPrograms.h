@@ -35,6 +35,8 @@ struct InstanceData {
 inline constexpr unsigned kModelAttrib = 4;
 // Skinned meshes: four bone weights and four bone indices a vertex, from a second buffer.
 inline constexpr unsigned kBoneWeightAttrib = 8, kBoneIndexAttrib = 9;
+// The received shadow (ShaderModel::LitShadowed): its texture unit and uniform block binding.
+inline constexpr unsigned kReceivedShadowUnit = 1, kReceivedShadowBlock = 0;
 // Bones a skinned draw can pose: three vec4 rows each, within GL 3.3's guaranteed uniforms.
 inline constexpr int kMaxBones = 64;
 
@@ -46,6 +48,10 @@ struct GlProgram {
     // The pass whose camera uniforms this program holds; 0 when stale.
     uint64_t passSerial = 0;
 };
+
+// Sends the received shadow (Shader::GetReceivedShadow) to its block and texture unit when it
+// changed since last sent.
+void SyncReceivedShadow();
 
 // With the mesh's vertex array bound: uploads its bone weights and indices into their own
 // buffer and points the skin attributes at it.
@@ -69,7 +75,8 @@ unsigned LinkEdgeSmoothing();
 
 class ProgramCache {
 public:
-    // Compiles on first use; null (logged once) when the driver refuses it.
+    // Compiles on first use; null (logged once) when the driver refuses it. A program that
+    // lays the received shadow gets its texture and block brought up to date first.
     GlProgram* Get(const ProgramKey& key);
     void Release();
 

@@ -102,6 +102,10 @@ struct Registry {
         Add("Projector/Multiply", proj);
         Add("Projector/Light", proj);
         Add("ProjectorShadow/ShadowReceiver", proj);
+        // Ground that lays the received shadow itself, in its one lit pass.
+        ShaderState shadowed = lit;
+        shadowed.model = ShaderModel::LitShadowed;
+        Add("ProjectorShadow/Diffuse", shadowed);
         // Models: lit, optionally blended or cut out, double sided, vertex coloured.
         ShaderState litCutout = cutout;
         litCutout.model = ShaderModel::Lit;
@@ -165,6 +169,30 @@ std::string_view Shader::Tag(std::string_view key) const {
     if (mState.blend != BlendMode::Opaque) return "Transparent";
     if (mState.alphaCutoff >= 0) return "TransparentCutout";
     return "Opaque";
+}
+
+namespace {
+struct ReceivedShadowSlot {
+    ReceivedShadow shadow;
+    uint64_t version = 1;
+};
+ReceivedShadowSlot& Received() {
+    static ReceivedShadowSlot s;
+    return s;
+}
+}  // namespace
+
+void Shader::SetReceivedShadow(ReceivedShadow shadow) {
+    Received().shadow = std::move(shadow);
+    ++Received().version;
+}
+
+const ReceivedShadow& Shader::GetReceivedShadow() {
+    return Received().shadow;
+}
+
+uint64_t Shader::ReceivedShadowVersion() {
+    return Received().version;
 }
 
 void Shader::Register(std::string name, ShaderState state) {

@@ -1,23 +1,40 @@
 #pragma once
 // Shaders by the names the game's data asks for. Every name maps onto one of a few GL
 // programs plus fixed render state (blending, depth, culling, default queue).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace engine {
+
+class Texture;
 
 enum class BlendMode { Opaque, Alpha, Additive, Premultiplied, Multiply };
 enum class CullMode { Off, Back, Front };
 
 // Which lighting / colour path the program takes.
 enum class ShaderModel {
-    Unlit,       // texture * colour * vertex colour
-    Lit,         // Lambert diffuse over the scene lights
-    HueShift,    // lit, with the texture's hue moved towards _Color by _HueFactor
-    ColorCover,  // _Color only: covers, fades and clears
-    Projector,   // texture projected from a projector onto receivers
+    Unlit,        // texture * colour * vertex colour
+    Lit,          // Lambert diffuse over the scene lights
+    HueShift,     // lit, with the texture's hue moved towards _Color by _HueFactor
+    ColorCover,   // _Color only: covers, fades and clears
+    Projector,    // texture projected from a projector onto receivers
+    LitShadowed,  // lit, with the received shadow (below) laid in the same pass
+};
+
+// The one shadow that receivers lay in their own pass (ShaderModel::LitShadowed), instead of
+// a projector drawing them all again: a texture whose alpha is the shadow's cover, seen
+// through `worldToShadow` (world to the shadow box's clip space), turning the lit colour
+// towards `color` by its alpha. Soft towards the box's sides and far end; nothing outside
+// the box, nor while no texture is set.
+struct ReceivedShadow {
+    std::shared_ptr<Texture> texture;
+    Mat4 worldToShadow{1};
+    Color color{0, 0, 0, 0};
 };
 
 struct ShaderState {
@@ -45,6 +62,11 @@ public:
     static std::shared_ptr<Shader> FindExact(std::string_view name);
     static void Register(std::string name, ShaderState state);
     static std::vector<std::string> Names();
+
+    static void SetReceivedShadow(ReceivedShadow shadow);
+    static const ReceivedShadow& GetReceivedShadow();
+    // Bumped by every SetReceivedShadow.
+    static uint64_t ReceivedShadowVersion();
 
     const std::string& Name() const { return mName; }
     const ShaderState& State() const { return mState; }

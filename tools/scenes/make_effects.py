@@ -717,6 +717,10 @@ def crowd_art():
           {"shader": "ProjectorShadow/ShadowReceiver", "color": "#6b4a3a80"})
 
 
+# Lit ground that lays the crowd's shared shadow in its own pass.
+RECEIVER = "ProjectorShadow/Diffuse"
+
+
 def scene_crowd():
     import random
     rng = random.Random(200)
@@ -724,13 +728,15 @@ def scene_crowd():
     for i in range(70):
         x, z = rng.uniform(-58, 58), rng.uniform(-58, 58)
         if rng.random() < 0.35:
-            decor.append(shape("Trunk %d" % i, "Cylinder", "#b67b4f", (x, 0.8, z), (0.4, 0.8, 0.4)))
+            decor.append(shape("Trunk %d" % i, "Cylinder", "#b67b4f", (x, 0.8, z), (0.4, 0.8, 0.4),
+                               shader=RECEIVER))
             decor.append(shape("Crown %d" % i, "Sphere", rng.choice(["#7ccf6b", "#8fdc74"]),
-                               (x, 2.4, z), (2.4, 2.1, 2.4)))
+                               (x, 2.4, z), (2.4, 2.1, 2.4), shader=RECEIVER))
         else:
             c = rng.choice(["#ff8fa3", "#ffd166", "#ff9f5a", "#f6a6ff", "#ffffff"])
-            decor.append(shape("Flower %d" % i, "Sphere", c, (x, 0.3, z), (0.55, 0.55, 0.55)))
-    sun_rot = (55, -35, 0)
+            decor.append(shape("Flower %d" % i, "Sphere", c, (x, 0.3, z), (0.55, 0.55, 0.55),
+                               shader=RECEIVER))
+    sun_rot = (55, -100, 0)
     cam = camera((0, 20, -17), (50, 0, 0), bg="#bfe6ff", fov=40, extra=[
         comp("MoveZoomScreen", Player="Crowd Root/Anchor",
              MoveAbleBottomLeft="Crowd Root/Region Low BL", MoveAbleTopRight="Crowd Root/Region Low TR",
@@ -749,13 +755,13 @@ def scene_crowd():
         comp("Projector", Orthographic=True, OrthographicSize=30, AspectRatio=1,
              NearClipPlane=0.1, FarClipPlane=100, IgnoreLayers=units,
              Material="Effects/Crowd/CrowdShadowMat"),
-        comp("ProjectorShadow", mProjectorSize=30, mRenderTexSize=1024,
+        comp("ProjectorShadow", mProjectorSize=30, mRenderTexSize=512,
              mLayerCaster=1 << CASTER_LAYER, mLayerIgnoreReceiver=units,
-             mFollowObj="Crowd Root/Anchor")])
+             mFollowObj="Crowd Root/Anchor", mFitView=True)])
     root = obj("Crowd Root", children=[
         cam, sun(sun_rot),
-        shape("Meadow", "Plane", "#a8dc7e", (0, 0, 0), (14, 1, 14)),
-        shape("Path", "Box", "#f3d9a4", (0, 0.01, 6), (140, 0.02, 2.6)),
+        shape("Meadow", "Plane", "#a8dc7e", (0, 0, 0), (14, 1, 14), shader=RECEIVER),
+        shape("Path", "Box", "#f3d9a4", (0, 0.01, 6), (140, 0.02, 2.6), shader=RECEIVER),
         *decor,
         obj("Units", comps=[comp("UnitManager"),
                             comp("CrowdWander", ModeLabel="Crowd Root/Main Camera/Mode",

@@ -255,6 +255,33 @@ INSTANTIATE_TEST_SUITE_P(Layers, ShadowCasterLayers,
                          ::testing::Values(kUnitMask, kOutlineMask, 0u));
 INSTANTIATE_TEST_SUITE_P(Layers, BothShadowModes, ::testing::Values(kUnitMask, kOutlineMask));
 
+// The ground reads the texture drawn a frame before, with the box it was drawn in, while the
+// camera draws into another: a frame never waits for the last one's casters to be drawn.
+TEST_F(ShadowRig, GroundReadsTheShadowDrawnTheFrameBefore) {
+    auto* s = AddShadow();
+    auto* p = projector->GetComponent<Projector>();
+    w.Tick(1.0f / 60);
+    EXPECT_FALSE(Shader::GetReceivedShadow().texture);  // nothing drawn yet
+    std::set<const RenderTexture*> targets;
+    for (int f = 0; f < 4; ++f) {
+        const auto drawn = s->ShadowTexture();
+        const Mat4 box = p->ViewProjection();
+        projector->GetTransform().SetPosition(Vec3(float(f), 50, 0));
+        w.Tick(1.0f / 60);
+        const ReceivedShadow& shown = Shader::GetReceivedShadow();
+        EXPECT_EQ(shown.texture, drawn);
+        EXPECT_EQ(shown.worldToShadow, box);
+        EXPECT_EQ(shown.color, p->Material->Color());
+        EXPECT_NE(s->ShadowTexture(), drawn);
+        EXPECT_EQ(s->ShadowCamera()->TargetTexture, s->ShadowTexture());
+        targets.insert(s->ShadowTexture().get());
+    }
+    EXPECT_EQ(targets.size(), 3u);
+    EXPECT_FALSE(p->Enabled());  // the ground lays it: no second pass of the projector
+    Object::DestroyImmediate(s);
+    EXPECT_FALSE(Shader::GetReceivedShadow().texture);
+}
+
 TEST_F(ShadowRig, FollowsItsTargetFromFiftyBehind) {
     auto* target = GameObject::Create("Target");
     target->GetTransform().SetPosition(Vec3(4, 0, 7));

@@ -125,6 +125,97 @@ TEST_F(RenderTest, CommandBufferDrawsItsRenderersWithItsMaterial) {
     EXPECT_EQ(cam->CommandBufferCount(), 0u);
 }
 
+// A box mesh of its own, moved by `offset`.
+std::shared_ptr<Mesh> BoxAt(Vec3 offset) {
+    const auto src = Mesh::Primitive(PrimitiveType::Box);
+    auto m = std::make_shared<Mesh>();
+    m->vertices = src->vertices;
+    for (Vec3& v : m->vertices) v += offset;
+    m->normals = src->normals;
+    m->uv = src->uv;
+    m->triangles = src->triangles;
+    m->MarkChanged();
+    return m;
+}
+
+// A command buffer's draw takes the renderer's stand-in by the camera's own rule: the coarse
+// one while the mesh covers few pixels, the full one close up.
+TEST_F(RenderTest, CommandBufferDrawsTakeStandIns) {
+    SKIP_WITHOUT_GL();
+    Camera* cam = MakeCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    cam->CullingMask = 0;
+    GameObject* go = GameObject::Create("Model");
+    auto full = BoxAt({-2, 0, 0});
+    const auto standIn = BoxAt({2, 0, 0});  // drawn elsewhere, so the picture tells them apart
+    go->AddComponent<MeshFilter>()->SetMesh(full);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Unlit/Color"));
+    auto buf = std::make_shared<CommandBuffer>();
+    buf->DrawRenderer(go->GetComponent<MeshRenderer>(),
+                      Material::Create("ProjectorShadow/ShadowCaster"));
+    cam->AddCommandBuffer(CameraEvent::BeforeImageEffectsOpaque, buf);
+    const Vec3 left = cam->WorldToScreenPoint({-2, 0, 0});
+    const Vec3 right = cam->WorldToScreenPoint({2, 0, 0});
+    // The box spans about 40 pixels a unit from here.
+    const std::pair<float, bool> cases[] = {{1000, true}, {1, false}};
+    for (const auto& [maxPixels, coarse] : cases) {
+        full->SetLods({{standIn, maxPixels}});
+        const Image img = Frame();
+        EXPECT_TRUE(Near(At(img, right), coarse ? Color::White() : Color::Blue())) << maxPixels;
+        EXPECT_TRUE(Near(At(img, left), coarse ? Color::Blue() : Color::White())) << maxPixels;
+    }
+}
+
+// Ground that lays the received shadow in its own pass: darkened towards the shadow's colour
+// where the texture's alpha covers it inside the box, untouched elsewhere, and following the
+// box as it moves from frame to frame.
+TEST_F(RenderTest, ReceiverLaysTheSharedShadowInItsOwnPass) {
+    SKIP_WITHOUT_GL();
+    Camera* cam = MakeCamera({0, 0, -10});
+    GameObject* ground = MakeBox({0, 0, 0}, Color::White(), "ProjectorShadow/Diffuse");
+    ground->GetTransform().SetLocalScale({8, 6, 1});
+    // Covered on its left half only.
+    auto tex = Texture::Create(8, 8);
+    tex->Filter = FilterMode::Point;
+    tex->WrapMode = TextureWrapMode::Clamp;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, Color(1, 1, 1, x < 4 ? 1.0f : 0.0f));
+    tex->Apply();
+    // A box 4 wide looking along +z, centred on `x`.
+    const auto boxAt = [](float x) {
+        return glm::orthoLH_NO(-2.f, 2.f, -2.f, 2.f, 0.1f, 20.f) *
+               glm::inverse(glm::translate(Mat4(1), Vec3(x, 0, -10)));
+    };
+    const Vec3 points[] = {cam->WorldToScreenPoint({-1, 0, -0.5f}),
+                           cam->WorldToScreenPoint({1, 0, -0.5f}),
+                           cam->WorldToScreenPoint({-3, 0, -0.5f})};
+    Shader::SetReceivedShadow({});
+    const Image plain = Frame();
+    const auto shaded = [&](Vec3 p) {
+        const Color c = At(plain, p);
+        return Color(c.r * 0.5f + 0.5f, c.g * 0.5f, c.b * 0.5f);
+    };
+    struct Case {
+        float boxX;
+        bool covered[3];
+    };
+    // Left of the box's middle, right of it, and outside the box (its texture edge clamps
+    // to covered, the box's soft side does not).
+    const Case cases[] = {{0, {true, false, false}}, {2, {false, true, false}}};
+    for (const Case& c : cases) {
+        Shader::SetReceivedShadow({tex, boxAt(c.boxX), Color(1, 0, 0, 0.5f)});
+        const Image img = Frame();
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(
+                Near(At(img, points[i]), c.covered[i] ? shaded(points[i]) : At(plain, points[i])))
+                << "box at " << c.boxX << ", point " << i;
+    }
+    // No texture: nothing laid.
+    Shader::SetReceivedShadow({nullptr, boxAt(0), Color(1, 0, 0, 0.5f)});
+    const Image none = Frame();
+    for (const Vec3& p : points) EXPECT_TRUE(Near(At(none, p), At(plain, p)));
+    Shader::SetReceivedShadow({});
+}
+
 // The refresh is global state: each case starts from the daylight colours.
 class EnvironmentTest : public ::testing::Test {
 protected:
