@@ -48,6 +48,8 @@ void P008Scene::SuperAwake() {
     if (Art) ShareLikeMaterials(*Art);
     InitAnis();
     InitTouchboard();
+    // An obstacle leaving the map puts up its snow burst.
+    KeepPrefabsLoaded({"Particles/SnowCloud/SnowCloud"});
 }
 
 void P008Scene::SuperStart() {
