@@ -44,6 +44,8 @@ void P006Scene::SuperStart() {
     InitBalls();
     InitProgressBar();
     InitDogCenterPos();
+    KeepPrefabsLoaded({"Particles/HitBall/HitBall", "Particles/HitBall/HitBallPerfect",
+                       "Particles/HitBall/HitBallGreat", "Particles/HitBall/HitBallEnd"});
 }
 
 void P006Scene::InitProgressBar() {

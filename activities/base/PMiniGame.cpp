@@ -4,6 +4,7 @@
 
 #include "activities/base/CountDownPanel.h"
 #include "activities/base/PMiniAniAI.h"
+#include "engine/scene/Resources.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
 #include "home/hud/AniInfoBox.h"
@@ -39,6 +40,11 @@ void PMiniGame::InitGame() {
 
 void PMiniGame::SuperDestroy() {
     PBase::SuperDestroy();
+}
+
+void PMiniGame::KeepPrefabsLoaded(std::initializer_list<std::string_view> paths) {
+    for (std::string_view path : paths)
+        if (auto t = engine::Resources::LoadTemplate(path)) mKeptPrefabs.push_back(std::move(t));
 }
 
 void PMiniGame::InitAniInfoBox() {

@@ -3,9 +3,17 @@
 // selected puppy's info box once loading has ended, and the completion protocol. A won game
 // calls CompleteGame once; the reward pair waits in the game-state hub and the page returns
 // to the yard, whose next start pays it. Leaving any other way pays nothing.
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Core.h"
 #include "framework/app/PBase.h"
 
+namespace engine {
+class Template;
+}
 class AniInfoBox;
 class CountDownPanel;
 
@@ -40,4 +48,10 @@ protected:
     void OnGameOver() { CompleteGame(1, 2, 2); }
     void InitOtherAnimals();
     void InitAniInfoBox();
+    // Reads prefabs the page shows during play (hit bursts, rewards) while it loads, and
+    // keeps them while it lives, so their first showing in a frame parses no file.
+    void KeepPrefabsLoaded(std::initializer_list<std::string_view> paths);
+
+private:
+    std::vector<std::shared_ptr<const engine::Template>> mKeptPrefabs;
 };

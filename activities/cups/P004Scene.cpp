@@ -208,21 +208,31 @@ void P004Scene::RotateBoxes(int count) {
     left->GetTransform().SetParent(&pivot, true);
     right->GetTransform().SetParent(&pivot, true);
     const float turn = engine::Random::Range(1, 3) == 1 ? 180.0f : -180.0f;
+    mTurningLeft = left;
+    mTurningRight = right;
+    mSwapsLeft = count;
+    // Each swap of the shuffle turns the pivot again from where it stands: the turn of
+    // the swap before (finishing as this one is aimed) plays once more to its new end.
+    const Vec3 end(0, turn, 0);
+    if (mPairTurn.Target() == &pivot && mPairTurn.ChangeEndValue(end)) return;
     const engine::Ref<P004Scene> self(this);
-    const engine::Ref<GameObject> l(left), rr(right);
-    engine::Tweens::Rotate(pivot, Vec3(0, turn, 0), 0.5f, engine::RotateMode::FastBeyond360)
-        .SetDelay(0.5f)
-        .OnComplete([self, l, rr, count] {
-            if (!self || !self->mCupRoot || !self->mRotateTarget) return;
-            engine::Transform& root = self->mCupRoot->GetTransform();
-            if (l) l->GetTransform().SetParent(&root, true);
-            if (rr) rr->GetTransform().SetParent(&root, true);
-            self->mRotateTarget->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
-            self->RenameCups();
-            for (int i = 0; i < root.ChildCount(); ++i)
-                engine::Tweens::LocalRotate(*root.GetChild(i), kCupRest, kRestSeconds);
-            self->RotateBoxes(count - 1);
-        });
+    mPairTurn = engine::Tweens::Rotate(pivot, end, 0.5f, engine::RotateMode::FastBeyond360)
+                    .SetDelay(0.5f)
+                    .OnComplete([self] {
+                        if (self) self->OnPairTurned();
+                    });
+}
+
+void P004Scene::OnPairTurned() {
+    if (!mCupRoot || !mRotateTarget) return;
+    engine::Transform& root = mCupRoot->GetTransform();
+    if (mTurningLeft) mTurningLeft->GetTransform().SetParent(&root, true);
+    if (mTurningRight) mTurningRight->GetTransform().SetParent(&root, true);
+    mRotateTarget->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
+    RenameCups();
+    for (int i = 0; i < root.ChildCount(); ++i)
+        engine::Tweens::LocalRotate(*root.GetChild(i), kCupRest, kRestSeconds);
+    RotateBoxes(mSwapsLeft - 1);
 }
 
 void P004Scene::RestCups(std::function<void()> done) {

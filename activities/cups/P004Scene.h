@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "activities/base/PMiniGame.h"
+#include "engine/tween/Tween.h"
 
 class DragObject;
 class P004AniAI;
@@ -59,6 +60,7 @@ private:
     void MoveBallToBox();
     void CloseDoor();
     void RotateBoxes(int count);
+    void OnPairTurned();
     void RenameCups();
     void SetCupsTouchable(bool enable);
     void RestCups(std::function<void()> done);
@@ -72,4 +74,10 @@ private:
     void AniMoveToStartPos();
     void OnceCompleted(std::function<void()> handler);
     engine::GameObject* CupNamed(const std::string& name) const;
+
+    // The pair's turn about the pivot, aimed again for each swap of a shuffle, and the
+    // swap it is turning.
+    engine::Tween mPairTurn;
+    engine::Ref<engine::GameObject> mTurningLeft, mTurningRight;
+    int mSwapsLeft = 0;
 };

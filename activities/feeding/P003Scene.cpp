@@ -43,6 +43,8 @@ void P003Scene::SuperAwake() {
     InitDesk();
     InitDish();
     InitProgressBarPanel();
+    // A meal ends with the puppy's step burst and the experience flying to the bar.
+    KeepPrefabsLoaded({"Particles/Step/Step", "UI/Game/Prefabs/GetExp"});
 }
 
 void P003Scene::InitAnimal() {

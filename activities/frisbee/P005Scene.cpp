@@ -483,10 +483,13 @@ void P005Scene::MoveCameraToDogTargetPos() {
     engine::Camera* cam = engine::Camera::Main();
     if (cam == nullptr || !TmpFrisbee) return;
     engine::Transform& t = cam->GetTransform();
-    engine::Tweens::Kill(&t);
     const Vec3 c = t.Position();
     const float x = TmpFrisbee->GetTransform().Position().x + kFollowAhead;
-    engine::Tweens::Move(t, Vec3(x, c.y, c.z), kFollowTween).SetEase(engine::Ease::Linear);
+    const Vec3 goal(x, c.y, c.z);
+    // Called every frame of the flight: the running follow only gets its new end.
+    if (mFollow.Target() == &t && mFollow.ChangeEndValue(goal)) return;
+    engine::Tweens::Kill(&t);
+    mFollow = engine::Tweens::Move(t, goal, kFollowTween).SetEase(engine::Ease::Linear);
 }
 
 // ---------------------------------------------------------------- landing and the return

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "activities/base/PMiniGame.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Collider;
@@ -132,4 +133,7 @@ private:
     void AddSlots(const char* what, int first, int last,
                   std::vector<engine::Ref<engine::GameObject>>& into);
     void WireSurface(DragObject* drag);
+
+    // The camera's follow of the frisbee in flight, re-aimed every frame.
+    engine::Tween mFollow;
 };

@@ -45,6 +45,8 @@ void P008Scene::SuperAwake() {
     PMiniGame::SuperAwake();
     InitAnis();
     InitTouchboard();
+    // An obstacle leaving the map puts up its snow burst.
+    KeepPrefabsLoaded({"Particles/SnowCloud/SnowCloud"});
 }
 
 void P008Scene::SuperStart() {

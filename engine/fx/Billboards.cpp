@@ -1,10 +1,20 @@
 #include "engine/fx/Billboards.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void BuildBillboards(const ParticleArrays& p, const Vec3& right, const Vec3& up,
                      BillboardMesh& out) {
     const size_t n = p.Count();
+    // As much room as the particles have, so the quads grow with them in one step.
+    if (out.triangles.capacity() < n * 6) {
+        const size_t room = std::max(p.Capacity(), n);
+        out.vertices.reserve(room * 4);
+        out.uv.reserve(room * 4);
+        out.colors.reserve(room * 4);
+        out.triangles.reserve(room * 6);
+    }
     out.vertices.resize(n * 4);
     out.uv.resize(n * 4);
     out.colors.resize(n * 4);

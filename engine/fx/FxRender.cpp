@@ -26,6 +26,8 @@ Camera* ViewingCamera() {
 
 template <typename V>
 void CopyInto(std::vector<V>& to, const std::vector<V>& from) {
+    // Grown to the source's room at once, not to each new size.
+    if (to.capacity() < from.size()) to.reserve(from.capacity());
     to.assign(from.begin(), from.end());
 }
 
@@ -74,14 +76,13 @@ void OnLineDrawn(VectorLine& line) {
         m.triangles.insert(m.triangles.end(), part->begin(), part->end());
     }
     m.MarkChanged();
+    // Compared in place: a line redrawn every frame builds no strings.
     const auto caps = line.CapTextures();
-    const std::array<std::string, 3> wanted = {line.Texture(), caps[0], caps[1]};
-    auto* renderer = h.object->GetComponent<MeshRenderer>();
-    if (wanted != h.textures) {
+    if (h.textures[0] != line.Texture() || h.textures[1] != caps[0] || h.textures[2] != caps[1]) {
+        h.textures = {line.Texture(), std::string(caps[0]), std::string(caps[1])};
         std::vector<std::shared_ptr<Material>> materials;
-        for (const auto& t : wanted) materials.push_back(LineMaterial(t));
-        renderer->SetSharedMaterials(std::move(materials));
-        h.textures = wanted;
+        for (const auto& t : h.textures) materials.push_back(LineMaterial(t));
+        h.object->GetComponent<MeshRenderer>()->SetSharedMaterials(std::move(materials));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/fx/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -53,6 +54,17 @@ void ParticleArrays::Clear() {
     size.clear();
     startColor.clear();
     color.clear();
+}
+
+void ParticleArrays::Reserve(size_t n) {
+    position.reserve(n);
+    velocity.reserve(n);
+    age.reserve(n);
+    lifetime.reserve(n);
+    startSize.reserve(n);
+    size.reserve(n);
+    startColor.reserve(n);
+    color.reserve(n);
 }
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
@@ -190,10 +202,24 @@ void ParticleSystem::LateUpdate() {
     Step(engine::Time::DeltaTime());
 }
 
+size_t ParticleSystem::PeakCount() const {
+    // The rate over the longest life, plus every burst of as many cycles as one life spans.
+    const float life = std::max(StartLifetime.max, StartLifetime.min);
+    const float duration = std::max(Duration, kMinDuration);
+    double bursts = 0;
+    for (const ParticleBurst& b : Bursts) bursts += std::max(b.count, 0);
+    const double cycles = Looping ? std::ceil(life / duration) + 1 : 1;
+    const double peak = std::ceil(std::max(RateOverTime, 0.0f) * life) + 1 + bursts * cycles;
+    return static_cast<size_t>(std::clamp(peak, 1.0, double(std::max(MaxParticles, 1))));
+}
+
 void ParticleSystem::EmitOne(float age) {
     if (static_cast<int>(mParticles.Count()) >= MaxParticles) return;
     const float lifetime = StartLifetime.Pick(mRng);
     if (lifetime <= 0 || age >= lifetime) return;
+    // Room for the whole swarm at the first particle, so the arrays do not grow bit by bit.
+    if (mParticles.Count() == mParticles.Capacity())
+        mParticles.Reserve(std::max(PeakCount(), mParticles.Capacity() * 2));
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     auto inUnitSphere = [&] {
         for (;;) {

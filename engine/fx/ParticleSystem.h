@@ -25,8 +25,10 @@ struct ParticleArrays {
     std::vector<float> age, lifetime, startSize, size;
     std::vector<Color> startColor, color;
     size_t Count() const { return position.size(); }
+    size_t Capacity() const { return position.capacity(); }
     void Remove(size_t i);  // swaps the last one in
     void Clear();
+    void Reserve(size_t n);
 };
 
 // A particle emitter simulated on the CPU in LateUpdate, after game code has moved things.
@@ -114,6 +116,8 @@ private:
     void ForTree(bool withChildren, Fn fn);
     void PlayOne();
     void EmitOne(float age);
+    // The most particles this emitter can have alive at once, for reserving room.
+    size_t PeakCount() const;
     void Advance(float dt);
     void Collide(size_t i, float dt, std::vector<GameObject*>& hitObjects);
     void EmissionStep(float t0, float t1);

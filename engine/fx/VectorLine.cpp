@@ -124,21 +124,21 @@ void VectorLine::SetColor(const Color& c) {
     mColor[3] = ToByte(c.a);
 }
 
-std::array<std::string, 2> VectorLine::CapTextures() const {
+std::array<std::string_view, 2> VectorLine::CapTextures() const {
     auto it = R().caps.find(mEndCap);
     if (mEndCap.empty() || it == R().caps.end()) return {};
     const CapStyle& s = it->second;
-    const std::string& back = s.back.empty() ? s.front : s.back;
-    using Pair = std::array<std::string, 2>;
+    const std::string_view front = s.front, back = s.back.empty() ? s.front : s.back;
+    using Pair = std::array<std::string_view, 2>;
     switch (s.type) {
         case EndCap::Front:
-            return Pair{s.front, ""};
+            return Pair{front, ""};
         case EndCap::Back:
             return Pair{"", back};
         case EndCap::Both:
-            return Pair{s.front, back};
+            return Pair{front, back};
         case EndCap::Mirror:
-            return Pair{s.front, s.front};
+            return Pair{front, front};
         case EndCap::None:
             break;
     }

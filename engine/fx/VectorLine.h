@@ -92,8 +92,9 @@ public:
     // "" for none.
     const std::string& EndCapName() const { return mEndCap; }
     void SetEndCapName(std::string capName) { mEndCap = std::move(capName); }
-    // Cap textures of the line's style (empty when none).
-    std::array<std::string, 2> CapTextures() const;
+    // Cap textures of the line's style (empty when none); valid until a cap style is
+    // set again.
+    std::array<std::string_view, 2> CapTextures() const;
 
     // Rebuild the mesh from the present points and settings.
     void Draw();

@@ -49,6 +49,7 @@ struct LastTap {
 struct State {
     std::deque<Event> queue;
     std::vector<TouchRecord> touches;
+    std::vector<Touch> touchList;  // what Touches() hands out
     std::vector<std::pair<int, LastTap>> lastTaps;
     std::array<bool, kKeyCount> keyHeld{}, keyDown{}, keyUp{};
     std::array<bool, kButtonCount> buttonHeld{}, buttonDown{}, buttonUp{};
@@ -401,12 +402,13 @@ Touch Input::GetTouch(int index) {
     return S().touches[static_cast<size_t>(index)].touch;
 }
 
-std::vector<Touch> Input::Touches() {
-    std::vector<Touch> out;
+const std::vector<Touch>& Input::Touches() {
+    // Refilled in place: its capacity stays, so reading the touches each frame is free.
+    State& s = S();
     const int n = TouchCount();
-    out.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) out.push_back(S().touches[static_cast<size_t>(i)].touch);
-    return out;
+    s.touchList.clear();
+    for (int i = 0; i < n; ++i) s.touchList.push_back(s.touches[static_cast<size_t>(i)].touch);
+    return s.touchList;
 }
 
 bool Input::MultiTouchEnabled() {

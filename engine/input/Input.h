@@ -117,7 +117,8 @@ public:
     static int TouchCount();
     // Out of range gives a default Touch (and a logged error).
     static Touch GetTouch(int index);
-    static std::vector<Touch> Touches();
+    // Valid until the next call; copy it to keep it.
+    static const std::vector<Touch>& Touches();
     static bool MultiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);
 

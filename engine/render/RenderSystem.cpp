@@ -169,7 +169,10 @@ Rect ProjectorScreenRect(const Mat4& projectorViewProj, const Mat4& cameraViewPr
 }
 
 void RaiseOnComponents(GameObject& g, bool visible) {
-    std::vector<Component*> comps;
+    // Kept between calls; taken out while in use, as a handler may raise again.
+    thread_local std::vector<Component*> spare;
+    std::vector<Component*> comps = std::move(spare);
+    comps.clear();
     for (const auto& c : g.Components()) comps.push_back(c.get());
     for (Component* c : comps) {
         if (visible)
@@ -177,6 +180,7 @@ void RaiseOnComponents(GameObject& g, bool visible) {
         else
             World::Guard(c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
     }
+    spare = std::move(comps);
 }
 
 }  // namespace
@@ -419,7 +423,9 @@ void RenderSystem::RenderAll() {
     // renderers, so they are raised from a copy, taken only when there is something to raise.
     const auto changed = [](const Renderer* r) { return r->mSeenThisFrame != r->mVisible; };
     if (std::none_of(Renderers().begin(), Renderers().end(), changed)) return;
-    const std::vector<Renderer*> list = Renderers();
+    thread_local std::vector<Renderer*> spare;  // the copy's buffer, kept between frames
+    std::vector<Renderer*> list = std::move(spare);
+    list.assign(Renderers().begin(), Renderers().end());
     for (Renderer* r : list) {
         if (r->mSeenThisFrame == r->mVisible) continue;
         // An earlier handler may have destroyed it.
@@ -427,6 +433,7 @@ void RenderSystem::RenderAll() {
         r->mVisible = r->mSeenThisFrame;
         RaiseOnComponents(r->GetGameObject(), r->mVisible);
     }
+    spare = std::move(list);
 }
 
 }  // namespace engine

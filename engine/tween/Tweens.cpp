@@ -233,12 +233,17 @@ Tween OnTransform(Transform& t, std::shared_ptr<TweenCore> core) {
     return Tweens::Adopt(std::move(core));
 }
 
+// The property's accessors are template arguments, so each lambda captures no more than
+// std::function keeps in place: making a transform tween allocates its core alone.
+using Vec3Get = Vec3 (Transform::*)() const;
+using Vec3Set = void (Transform::*)(const Vec3&);
+
 // One axis of a vector property.
-Tween Axis(Transform& t, float to, float duration, int axis, Vec3 (Transform::*get)() const,
-           void (Transform::*set)(const Vec3&)) {
+template <Vec3Get get, Vec3Set set>
+Tween Axis(Transform& t, float to, float duration, int axis) {
     Transform* p = &t;
-    return OnTransform(t, MakeValue<float>([p, get, axis] { return (p->*get)()[axis]; },
-                                           [p, get, set, axis](float v) {
+    return OnTransform(t, MakeValue<float>([p, axis] { return (p->*get)()[axis]; },
+                                           [p, axis](float v) {
                                                Vec3 value = (p->*get)();
                                                value[axis] = v;
                                                (p->*set)(value);
@@ -246,11 +251,11 @@ Tween Axis(Transform& t, float to, float duration, int axis, Vec3 (Transform::*g
                                            to, duration));
 }
 
-Tween Whole(Transform& t, const Vec3& to, float duration, Vec3 (Transform::*get)() const,
-            void (Transform::*set)(const Vec3&)) {
+template <Vec3Get get, Vec3Set set>
+Tween Whole(Transform& t, const Vec3& to, float duration) {
     Transform* p = &t;
-    return OnTransform(t, MakeValue<Vec3>([p, get] { return (p->*get)(); },
-                                          [p, set](Vec3 v) { (p->*set)(v); }, to, duration));
+    return OnTransform(t, MakeValue<Vec3>([p] { return (p->*get)(); },
+                                          [p](Vec3 v) { (p->*set)(v); }, to, duration));
 }
 
 Tween RotateEuler(Transform& t, const Vec3& euler, float duration, RotateMode mode, bool local) {
@@ -394,40 +399,40 @@ template Tween Tweens::To<Color>(std::function<Color()>, std::function<void(Colo
 template Tween Tweens::To<Quat>(std::function<Quat()>, std::function<void(Quat)>, Quat, float);
 
 Tween Tweens::Move(Transform& t, const Vec3& to, float d) {
-    return Whole(t, to, d, &Transform::Position, &Transform::SetPosition);
+    return Whole<&Transform::Position, &Transform::SetPosition>(t, to, d);
 }
 Tween Tweens::MoveX(Transform& t, float to, float d) {
-    return Axis(t, to, d, 0, &Transform::Position, &Transform::SetPosition);
+    return Axis<&Transform::Position, &Transform::SetPosition>(t, to, d, 0);
 }
 Tween Tweens::MoveY(Transform& t, float to, float d) {
-    return Axis(t, to, d, 1, &Transform::Position, &Transform::SetPosition);
+    return Axis<&Transform::Position, &Transform::SetPosition>(t, to, d, 1);
 }
 Tween Tweens::MoveZ(Transform& t, float to, float d) {
-    return Axis(t, to, d, 2, &Transform::Position, &Transform::SetPosition);
+    return Axis<&Transform::Position, &Transform::SetPosition>(t, to, d, 2);
 }
 Tween Tweens::LocalMove(Transform& t, const Vec3& to, float d) {
-    return Whole(t, to, d, &Transform::LocalPosition, &Transform::SetLocalPosition);
+    return Whole<&Transform::LocalPosition, &Transform::SetLocalPosition>(t, to, d);
 }
 Tween Tweens::LocalMoveX(Transform& t, float to, float d) {
-    return Axis(t, to, d, 0, &Transform::LocalPosition, &Transform::SetLocalPosition);
+    return Axis<&Transform::LocalPosition, &Transform::SetLocalPosition>(t, to, d, 0);
 }
 Tween Tweens::LocalMoveY(Transform& t, float to, float d) {
-    return Axis(t, to, d, 1, &Transform::LocalPosition, &Transform::SetLocalPosition);
+    return Axis<&Transform::LocalPosition, &Transform::SetLocalPosition>(t, to, d, 1);
 }
 Tween Tweens::LocalMoveZ(Transform& t, float to, float d) {
-    return Axis(t, to, d, 2, &Transform::LocalPosition, &Transform::SetLocalPosition);
+    return Axis<&Transform::LocalPosition, &Transform::SetLocalPosition>(t, to, d, 2);
 }
 Tween Tweens::Scale(Transform& t, const Vec3& to, float d) {
-    return Whole(t, to, d, &Transform::LocalScale, &Transform::SetLocalScale);
+    return Whole<&Transform::LocalScale, &Transform::SetLocalScale>(t, to, d);
 }
 Tween Tweens::ScaleX(Transform& t, float to, float d) {
-    return Axis(t, to, d, 0, &Transform::LocalScale, &Transform::SetLocalScale);
+    return Axis<&Transform::LocalScale, &Transform::SetLocalScale>(t, to, d, 0);
 }
 Tween Tweens::ScaleY(Transform& t, float to, float d) {
-    return Axis(t, to, d, 1, &Transform::LocalScale, &Transform::SetLocalScale);
+    return Axis<&Transform::LocalScale, &Transform::SetLocalScale>(t, to, d, 1);
 }
 Tween Tweens::ScaleZ(Transform& t, float to, float d) {
-    return Axis(t, to, d, 2, &Transform::LocalScale, &Transform::SetLocalScale);
+    return Axis<&Transform::LocalScale, &Transform::SetLocalScale>(t, to, d, 2);
 }
 Tween Tweens::Rotate(Transform& t, const Vec3& euler, float d, RotateMode mode) {
     return RotateEuler(t, euler, d, mode, false);

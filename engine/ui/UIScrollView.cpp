@@ -44,28 +44,34 @@ UIPanel* UIScrollView::Panel() const {
 }
 
 Bounds UIScrollView::ContentBounds() const {
-    const Mat4 toLocal = GetTransform().WorldToLocalMatrix();
-    Bounds b;
-    bool any = false;
+    // Read every frame while the content springs: one captured pointer keeps the visitor
+    // inside std::function, and the components are walked in place.
+    struct Walk {
+        Mat4 toLocal;
+        Bounds b;
+        bool any = false;
+    } walk{GetTransform().WorldToLocalMatrix(), Bounds{}};
     GetGameObject().Visit(
-        [&](GameObject& g) {
+        [w = &walk](GameObject& g) {
             if (!g.ActiveInHierarchy()) return false;
-            for (auto* w : g.GetComponents<UIWidget>()) {
-                if (!w->Enabled()) continue;
-                for (const Vec3& c : w->WorldCorners()) {
-                    const Vec3 p = Vec3(toLocal * Vec4(c, 1));
-                    if (!any) {
-                        b = {p, Vec3(0)};
-                        any = true;
+            for (const auto& comp : g.Components()) {
+                // The object is active, so this is: enabled and not being destroyed.
+                auto* widget = dynamic_cast<UIWidget*>(comp.get());
+                if (!widget || !widget->IsActiveAndEnabled()) continue;
+                for (const Vec3& c : widget->WorldCorners()) {
+                    const Vec3 p = Vec3(w->toLocal * Vec4(c, 1));
+                    if (!w->any) {
+                        w->b = {p, Vec3(0)};
+                        w->any = true;
                     } else {
-                        b.Encapsulate(p);
+                        w->b.Encapsulate(p);
                     }
                 }
             }
             return true;
         },
         false);
-    return b;
+    return walk.b;
 }
 
 bool UIScrollView::CanMoveHorizontally() const {

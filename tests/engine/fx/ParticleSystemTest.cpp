@@ -1,6 +1,8 @@
 // Particle emission, lifetime, hierarchy, simulation space and collision notices.
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -77,6 +79,45 @@ TEST_F(ParticleTest, EmissionByRateAndBursts) {
         ps->Play();
         Run(c.run);
         EXPECT_EQ(ps->ParticleCount(), c.expected) << c.what;
+        Object::DestroyImmediate(&ps->GetGameObject());
+    }
+}
+
+// Room for the whole swarm comes with the first particle: the arrays never grow again while
+// the emitter runs, and a cap bounds the room as it bounds the count.
+TEST_F(ParticleTest, ArraysTakeTheSwarmInOneStep) {
+    struct Case {
+        const char* what;
+        float rate;
+        std::vector<ParticleBurst> bursts;
+        float lifetime;
+        int maxParticles;
+    };
+    const Case cases[] = {
+        {"rate", 16, {}, 2, 1000},
+        {"bursts over overlapping loops", 0, {{0, 4}, {0.5f, 2}}, 2.5f, 1000},
+        {"rate and burst", 30, {{0.25f, 10}}, 1.5f, 1000},
+        {"capped", 64, {{0, 20}}, 2, 5},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem* ps = System(c.what);
+        ps->RateOverTime = c.rate;
+        ps->Bursts = c.bursts;
+        ps->Duration = 1;
+        ps->StartLifetime = c.lifetime;
+        ps->MaxParticles = c.maxParticles;
+        ps->Play();
+        Run(0.25f);
+        ASSERT_GT(ps->ParticleCount(), 0) << c.what;
+        const size_t room = ps->Particles().Capacity();
+        EXPECT_LE(room, size_t(c.maxParticles)) << c.what;
+        int most = 0;
+        for (int i = 0; i < int(3 * c.lifetime / kDt); ++i) {
+            Run(kDt);
+            most = std::max(most, ps->ParticleCount());
+            ASSERT_EQ(ps->Particles().Capacity(), room) << c.what << " grew at frame " << i;
+        }
+        EXPECT_GE(room, size_t(most)) << c.what;
         Object::DestroyImmediate(&ps->GetGameObject());
     }
 }
