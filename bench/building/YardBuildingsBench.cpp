@@ -85,8 +85,9 @@ struct Yard {
     }
 };
 
-void BM_YardFrameWithBuildings(benchmark::State& state) {
-    Yard yard(int(state.range(0)));
+// Drawn frames of the yard with range(0) buildings placed, in its own view or the fly view.
+void DrawnYardFrames(benchmark::State& state, bool fly) {
+    Yard yard(int(state.range(0)), fly);
     if (!yard.page.Drawing()) {
         state.SkipWithError("no OpenGL");
         return;
@@ -98,38 +99,27 @@ void BM_YardFrameWithBuildings(benchmark::State& state) {
     kept.Report(state);
     state.counters["placed"] = yard.placed;
 }
-BENCHMARK(BM_YardFrameWithBuildings)
-    ->Arg(0)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MeasureProcessCPUTime()
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+
+void DrawnYardSettings(benchmark::internal::Benchmark* b) {
+    b->Arg(0)
+        ->Arg(100)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->MeasureProcessCPUTime()
+        ->Iterations(300)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
+void BM_YardFrameWithBuildings(benchmark::State& state) {
+    DrawnYardFrames(state, false);
+}
+BENCHMARK(BM_YardFrameWithBuildings)->Apply(DrawnYardSettings);
 
 void BM_YardFlyFrameWithBuildings(benchmark::State& state) {
-    Yard yard(int(state.range(0)), true);
-    if (!yard.page.Drawing()) {
-        state.SkipWithError("no OpenGL");
-        return;
-    }
-    bench::FrameTimes times;
-    times.Run(*yard.page.host, 10);
-    bench::FrameTimes kept;
-    for (auto _ : state) state.SetIterationTime(kept.Run(*yard.page.host, 1));
-    kept.Report(state);
-    state.counters["placed"] = yard.placed;
+    DrawnYardFrames(state, true);
 }
-BENCHMARK(BM_YardFlyFrameWithBuildings)
-    ->Arg(0)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MeasureProcessCPUTime()
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_YardFlyFrameWithBuildings)->Apply(DrawnYardSettings);
 
 void BM_YardFrameNoDrawingWithBuildings(benchmark::State& state) {
     Yard yard(int(state.range(0)));
