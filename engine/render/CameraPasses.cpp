@@ -85,20 +85,6 @@ void Camera::RunCommandBuffers(CameraEvent evt) {
     thread_local std::vector<Mat4> models;
     thread_local std::vector<detail::DrawItem> draws;
     thread_local std::vector<std::pair<const Mesh*, const CommandBuffer::Draw*>> meshes;
-    const Mat4 proj = ProjectionMatrix();
-    const Transform& eye = GetTransform();
-    // Stand-ins by the rule of the camera's own list: screen pixels one local unit may cover
-    // at its nearest.
-    const float halfHeightPx = 0.5f * PixelRect().height * proj[1][1];
-    const auto pixelsPerUnit = [&](const Mesh& mesh, const Mat4& model) {
-        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                      glm::length(Vec3(model[2]))});
-        if (Orthographic) return halfHeightPx * scale;
-        const Bounds b = RenderSystem::WorldBounds(mesh.Bounds(), model);
-        const float depth = std::max(
-            glm::dot(b.center - eye.Position(), eye.Forward()) - glm::length(b.extents), 1e-3f);
-        return halfHeightPx * scale / depth;
-    };
     for (const auto& [e, buffer] : mCommandBuffers) {
         if (e != evt || buffer->Released()) continue;
         models.clear();
@@ -111,10 +97,12 @@ void Camera::RunCommandBuffers(CameraEvent evt) {
             Mesh* mesh = r->DrawMesh();
             if (!mesh) continue;
             models.push_back(r->DrawMatrix());
-            const Mesh* drawn = mesh;
-            if (!mesh->Lods().empty())
-                drawn = &mesh->ForPixelsPerUnit(pixelsPerUnit(*mesh, models.back()));
-            meshes.emplace_back(drawn, &d);
+            // Stand-ins by the rule of the camera's own list.
+            const Mat4& model = models.back();
+            meshes.emplace_back(
+                &RenderSystem::StandIn(*this, *mesh, model,
+                                       RenderSystem::WorldBounds(mesh->Bounds(), model)),
+                &d);
         }
         for (size_t i = 0; i < meshes.size(); ++i) {
             const auto [mesh, d] = meshes[i];

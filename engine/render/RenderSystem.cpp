@@ -185,6 +185,24 @@ void RaiseOnComponents(GameObject& g, bool visible) {
 
 }  // namespace
 
+const Mesh& RenderSystem::StandIn(const Camera& cam, const Mesh& mesh, const Mat4& model,
+                                  const Bounds& world) {
+    if (mesh.Lods().empty()) return mesh;
+    // proj[1][1] is 1 / tan(fov / 2) (1 / half-height for orthographic); a perspective view
+    // divides by the depth of the box's near side.
+    const float halfHeightPx = 0.5f * cam.PixelRect().height * cam.ProjectionMatrix()[1][1];
+    const float scale = std::max(
+        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float depth = 1;
+    if (!cam.Orthographic) {
+        const Transform& eye = cam.GetTransform();
+        depth = std::max(
+            glm::dot(world.center - eye.Position(), eye.Forward()) - glm::length(world.extents),
+            1e-3f);
+    }
+    return mesh.ForPixelsPerUnit(halfHeightPx * scale / depth);
+}
+
 Bounds RenderSystem::WorldBounds(const Bounds& local, const Mat4& m) {
     // Transform the box's centre and the absolute axes for a tight world box.
     const Vec3 c = Vec3(m * Vec4(local.center, 1));
@@ -281,17 +299,6 @@ void RenderSystem::RenderCamera(Camera& cam) {
     auto distanceOf = [&](const Vec3& p) {
         return cam.Orthographic ? glm::dot(p - eye, forward) : glm::length(p - eye);
     };
-    // Screen pixels one local unit may cover at its nearest: proj[1][1] is 1 / tan(fov / 2)
-    // (1 / half-height for orthographic), over the depth of the box's near side.
-    const float halfHeightPx = 0.5f * px.height * proj[1][1];
-    auto pixelsPerUnit = [&](const Bounds& b, const Mat4& model) {
-        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                      glm::length(Vec3(model[2]))});
-        float depth = 1;
-        if (!cam.Orthographic)
-            depth = std::max(glm::dot(b.center - eye, forward) - glm::length(b.extents), 1e-3f);
-        return halfHeightPx * scale / depth;
-    };
     for (Renderer* r : Renderers()) {
         if (!r->IsActiveAndEnabled()) continue;
         const int layer = r->GetGameObject().Layer() & 31;
@@ -303,8 +310,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
         const Bounds b = WorldBounds(mesh->Bounds(), model);
         if (!TestPlanesAABB(planes, b)) continue;
         r->mSeenThisFrame = true;
-        const Mesh* draw = mesh;
-        if (!mesh->Lods().empty()) draw = &mesh->ForPixelsPerUnit(pixelsPerUnit(b, model));
+        const Mesh* draw = &StandIn(cam, *mesh, model, b);
         const auto& mats = r->SharedMaterials();
         for (int i = 0; i < mesh->SubMeshCount(); ++i) {
             const Material* mat =

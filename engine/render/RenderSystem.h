@@ -31,6 +31,10 @@ struct RenderSystem {
     static Camera* Current();
     // World box of a local box under `matrix`.
     static Bounds WorldBounds(const Bounds& local, const Mat4& matrix);
+    // The stand-in a camera draws of `mesh` at `model` (world box `world`): by the screen
+    // pixels one local unit may cover at the box's near side.
+    static const Mesh& StandIn(const Camera& cam, const Mesh& mesh, const Mat4& model,
+                               const Bounds& world);
     // Visibility bookkeeping for a renderer that is going away.
     static void Forget(Renderer& r);
 
