@@ -196,10 +196,14 @@ public:
             auto w = std::make_unique<Worker>();
             w->context = eglCreateContext(dpy, config, share, attrs);
             if (w->context == EGL_NO_CONTEXT) break;
-            constexpr int kTiles = kWidth / 64;
-            w->x0 = 64 * (kTiles * i / strips);
-            w->x1 = 64 * (kTiles * (i + 1) / strips);
             mWorkers.push_back(std::move(w));
+        }
+        // The strips share the width among the contexts there are.
+        constexpr int kTiles = kWidth / 64;
+        const int n = int(mWorkers.size());
+        for (int i = 0; i < n; ++i) {
+            mWorkers[size_t(i)]->x0 = 64 * (kTiles * i / n);
+            mWorkers[size_t(i)]->x1 = 64 * (kTiles * (i + 1) / n);
         }
         mPending = int(mWorkers.size());  // each worker reports once its objects are made
         for (auto& w : mWorkers)
@@ -337,6 +341,7 @@ void StripFrame(benchmark::State& state, bool cull) {
     if (asked > 0)
         pool = std::make_unique<StripPool>(asked, eglGetCurrentDisplay(), eglGetCurrentContext(),
                                            scene, vbo, color, depth);
+    if (pool && pool->Strips() == 0) pool.reset();  // no shared context: all on one
     const auto frame = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, main.fbo);
         glDisable(GL_SCISSOR_TEST);
