@@ -128,7 +128,9 @@ TEST_F(PuppyFixture, TheBubbleGrowsShrinksAndHidesAnUnansweredTipInTime) {
     EXPECT_FLOAT_EQ(scale(), 1);
 
     // the last tip's own deadline (each showing set one; the earlier ones have passed or
-    // come first) puts it away without a touch
+    // come first) puts it away without a touch; the puppy's own timer that shows a new
+    // tip every 8 to 20 s is stopped so that none comes up meanwhile
+    p->CancelInvoke("OnRandomGameTips");
     Tick(60 * 21);
     EXPECT_FALSE(bubble->ActiveSelf());
 }
