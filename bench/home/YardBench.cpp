@@ -10,6 +10,7 @@
 #include "engine/core/Core.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/store/PrefStore.h"
 #include "framework/app/PBase.h"
@@ -52,6 +53,7 @@ void BM_YardFrame(benchmark::State& state) {
     host.Frames(10);
     bench::FrameAllocs allocs;
     int64_t frames = 0;
+    const uint64_t tris0 = engine::RenderSystem::TrianglesListed();
     for (auto _ : state) {
         allocs.Count([&] { host.Frames(1); });
         // Reading a pixel waits for the rasteriser: the figure is the whole frame.
@@ -61,6 +63,9 @@ void BM_YardFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = double(allocs.Logic()) / double(frames);
     state.counters["draw_allocs_per_frame"] = double(allocs.Drawing()) / double(frames);
+    // Load-independent: what the rasteriser is handed per frame, every camera together.
+    state.counters["tris_per_frame"] =
+        double(engine::RenderSystem::TrianglesListed() - tris0) / double(frames);
 }
 BENCHMARK(BM_YardFrame)
     ->Unit(benchmark::kMillisecond)

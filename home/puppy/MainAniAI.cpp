@@ -1,5 +1,7 @@
 #include "home/puppy/MainAniAI.h"
 
+#include <algorithm>
+
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
@@ -109,6 +111,7 @@ void MainAniAI::SuperStart() {
     touch->OnClick.Add([this] { OnClickSelf(); }, this);
     touch->OnDoubleClick.Add([this] { OnDoubleClickSelf(); }, this);
 
+    mTipHides.reserve(8);
     mTipsInterval = engine::Random::Range(8, 20);
     InvokeRepeating("OnRandomGameTips", float(mTipsInterval), float(mTipsInterval));
     Invoke("ChangeScale", 0.01f);
@@ -117,9 +120,11 @@ void MainAniAI::SuperStart() {
 void MainAniAI::OnTick() {
     Animal::OnTick();
     if (mStage) mStage->Update(engine::Time::DeltaTime());
+    HideDueTips();
 }
 
 void MainAniAI::OnDestroy() {
+    if (mBubbleTween) mBubbleTween.Kill();
     RemoveOnceHandler();
     OnAnimationCompletedWithName.RemoveOwner(this);
     Animal::OnDestroy();
@@ -217,11 +222,12 @@ bool MainAniAI::Overlaps() const {
 }
 
 void MainAniAI::RndStrs(std::vector<std::string>& list) {
-    std::vector<std::string> work = list;
-    for (auto& slot : list) {
-        const int i = engine::Random::Range(0, int(work.size()));
-        slot = work[size_t(i)];
-        work.erase(work.begin() + i);
+    // Shuffled in place, without a copy: slot k takes the i-th of the names not yet drawn,
+    // and those keep their order behind it, as drawing from a shrinking list would.
+    for (size_t k = 0; k < list.size(); ++k) {
+        const auto i = size_t(engine::Random::Range(0, int(list.size() - k)));
+        const auto first = list.begin() + std::ptrdiff_t(k);
+        std::rotate(first, first + std::ptrdiff_t(i), first + std::ptrdiff_t(i) + 1);
     }
 }
 
@@ -284,6 +290,16 @@ void MainAniAI::BuildStages() {
     auto& st = *mStage;
     using Tarvex::Stage;
     const auto none = [](Stage&) {};
+    // One handler for the puppy's whole life: the idle stages switch what it does, so
+    // entering them adds nothing to the event.
+    OnAnimationCompletedWithName.Add(
+        [this](const std::string& n, Entity* s, int l) {
+            if (mAniListener == AniListener::Idle)
+                OnIdleAniCompleted(n, s, l);
+            else if (mAniListener == AniListener::IdleLock)
+                OnIdleLockAniCompleted(n, s, l);
+        },
+        this);
 
     st.Add(
         "Idle",
@@ -293,11 +309,9 @@ void MainAniAI::BuildStages() {
             RndStrs(mAniTags->_idleAnimations);
             if (!mAniTags->_idleAnimations.empty())
                 Play(mAniTags->_idleAnimations[size_t(_idleAnimationIndex++)], 0.6f, 0.6f);
-            OnAnimationCompletedWithName.Add(
-                [this](const std::string& n, Entity* s, int l) { OnIdleAniCompleted(n, s, l); },
-                this);
+            mAniListener = AniListener::Idle;
         },
-        none, [this](Stage&) { OnAnimationCompletedWithName.RemoveOwner(this); });
+        none, [this](Stage&) { mAniListener = AniListener::None; });
 
     st.Add(
         "AIRoam", [this](Stage&) { EnableObstacle(false); },
@@ -369,9 +383,7 @@ void MainAniAI::BuildStages() {
                 Play(mAniTags->AniSleep, 0.1f, 0.9f);
             }
             _idleLockAnimationIndex = 0;
-            OnAnimationCompletedWithName.Add(
-                [this](const std::string& n, Entity* s, int l) { OnIdleLockAniCompleted(n, s, l); },
-                this);
+            mAniListener = AniListener::IdleLock;
             SetPriority(1);
             mLockObject = ToolUtils::InstantiatePrefab(kLockPrefab, &GetGameObject(), true);
         },
@@ -379,7 +391,7 @@ void MainAniAI::BuildStages() {
             if (!mIsLocked) mStage->SetNextStage("Idle");
         },
         [this](Stage&) {
-            OnAnimationCompletedWithName.RemoveOwner(this);
+            mAniListener = AniListener::None;
             SetPriority(P());
             if (!Common::IsPlaySoundEffect("Common:button"))
                 UiServices::PlaySoundEffect("Common:button");

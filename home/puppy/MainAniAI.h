@@ -5,8 +5,10 @@
 // level, and the talk bubble above its head (call bubble or game tip).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/tween/Tween.h"
 #include "framework/util/StagePerformer.h"
 #include "game_model/Animal.h"
 #include "game_model/PageNumber.h"
@@ -105,6 +107,11 @@ private:
     bool Overlaps() const;
     void GoToPoint(int index);
     void ShrinkBubble();
+    // Scales the bubble towards `to` with the one tween it keeps; at the end a shrunk bubble
+    // goes inactive and a grown one stays shown.
+    void ScaleBubble(float to, engine::Ease ease);
+    void OnBubbleScaled();
+    void HideDueTips();
     void RndStrs(std::vector<std::string>& list);
     void PlayNextIdle(float fade);
     void OnIdleAniCompleted(const std::string& name, Entity* sender, int loopTimes);
@@ -126,9 +133,16 @@ private:
     std::string mTouchAni;
     bool mSelected = false;
     bool mCallObjShowed = false;
+    // Which idle stage hears the end of a clip.
+    enum class AniListener { None, Idle, IdleLock };
+    AniListener mAniListener = AniListener::None;
     int _idleAnimationIndex = 0;
     int _idleLockAnimationIndex = 0;
     int mTipsInterval = 8;
+    engine::Tween mBubbleTween;
+    bool mBubbleShrinking = false;
+    // When each shown tip hides again (scaled seconds), soonest first.
+    std::vector<float> mTipHides;
     // One clip-completed handler at a time waits for the clip that a stage started.
     uint64_t mOnceToken = 0;
     bool mHasOnce = false;

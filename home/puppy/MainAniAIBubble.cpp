@@ -1,5 +1,7 @@
 // The talk bubble over a yard puppy: the call bubble of the selected puppy and the game tips
 // of the others, with the yard's shared budget of tips.
+#include <algorithm>
+
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "framework/components/SceneComponents.h"
@@ -43,15 +45,26 @@ void MainAniAI::ShowTips(const std::string& name) {
     SetBubbleCollider(bubble, true);
     bubble->SetActive(true);
     engine::Transform& t = bubble->GetTransform();
-    engine::Tweens::Kill(&t);
-    engine::Tweens::Scale(t, Vec3(1), 0.3f).SetEase(engine::Ease::OutBack);
+    ScaleBubble(1, engine::Ease::OutBack);
     for (int i = 0; i < t.ChildCount(); ++i) {
         engine::GameObject& c = t.GetChild(i)->GetGameObject();
         if (c.Name() != "BgTexture") c.SetActive(false);
     }
     if (engine::GameObject* shown = ToolUtils::FindGameObjectByName(bubble, name))
         shown->SetActive(true);
-    Invoke("HideRandomTip", float(engine::Random::Range(12, 20)));
+    // A deadline the puppy's tick watches rather than a delayed call: a tip every few
+    // seconds then costs no timer.
+    const float at = engine::Time::TimeSinceStart() + float(engine::Random::Range(12, 20));
+    mTipHides.insert(std::upper_bound(mTipHides.begin(), mTipHides.end(), at), at);
+}
+
+void MainAniAI::HideDueTips() {
+    const float now = engine::Time::TimeSinceStart();
+    size_t due = 0;
+    while (due < mTipHides.size() && mTipHides[due] <= now) ++due;
+    if (due == 0) return;
+    mTipHides.erase(mTipHides.begin(), mTipHides.begin() + std::ptrdiff_t(due));
+    for (size_t i = 0; i < due; ++i) HideRandomTip();
 }
 
 void MainAniAI::ShowTips(PageNumber page) {
@@ -73,13 +86,27 @@ void MainAniAI::HideCallObject() {
 void MainAniAI::ShrinkBubble() {
     engine::GameObject* bubble = mDialogTips.Get();
     if (bubble == nullptr) return;
-    engine::Transform& t = bubble->GetTransform();
-    engine::Tweens::Kill(&t);
-    engine::Ref<engine::GameObject> ref(bubble);
-    engine::Tweens::Scale(t, Vec3(0.01f), 0.3f).SetEase(engine::Ease::InBack).OnComplete([ref] {
-        if (ref) ref->SetActive(false);
-    });
+    ScaleBubble(0.01f, engine::Ease::InBack);
     SetBubbleCollider(bubble, false);
+}
+
+void MainAniAI::ScaleBubble(float to, engine::Ease ease) {
+    engine::GameObject* bubble = mDialogTips.Get();
+    if (bubble == nullptr) return;
+    mBubbleShrinking = to < 1;
+    // Every show and hide replays the same tween towards its new size, so tips coming and
+    // going make no tween; a killed one is made again.
+    if (!mBubbleTween || !mBubbleTween.ChangeEndValue(Vec3(to))) {
+        if (mBubbleTween) mBubbleTween.Kill();
+        mBubbleTween = engine::Tweens::Scale(bubble->GetTransform(), Vec3(to), 0.3f)
+                           .SetAutoKill(false)
+                           .OnComplete([this] { OnBubbleScaled(); });
+    }
+    mBubbleTween.SetEase(ease);
+}
+
+void MainAniAI::OnBubbleScaled() {
+    if (engine::GameObject* bubble = mDialogTips.Get()) bubble->SetActive(!mBubbleShrinking);
 }
 
 void MainAniAI::WaitHideTips() {
@@ -99,12 +126,7 @@ void MainAniAI::HideTips() {
 void MainAniAI::ShowRandomTip() {
     engine::GameObject* bubble = mDialogTips.Get();
     if (bubble == nullptr) return;
-    engine::Ref<engine::GameObject> ref(bubble);
-    engine::Tweens::Scale(bubble->GetTransform(), Vec3(1), 0.3f)
-        .SetEase(engine::Ease::InBack)
-        .OnComplete([ref] {
-            if (ref) ref->SetActive(true);
-        });
+    ScaleBubble(1, engine::Ease::InBack);
     SetBubbleCollider(bubble, false);
 }
 

@@ -507,6 +507,12 @@ def atlas(rows_):
         {"name": "op_copy", "size": [96, 96], "draw": circle("#ffd86b", "#e8a92e", "➕")},
         {"name": "op_place", "size": [96, 96], "draw": circle("#8fe388", "#44b54a", "✅")},
         {"name": "op_off", "size": [96, 96], "draw": circle("#e6ded2", "#c9bfb2", None)},
+    ] + [
+        # a button that cannot act now: the same picture, faded, on a soft warm grey
+        {"name": "op_%s_off" % n, "size": [96, 96],
+         "draw": circle("#f2ebe1", "#d9cfc2", e, emoji_colour="#ffffff8c")}
+        for n, e in OPERATE_EMOJI
+    ] + [
         {"name": "goback", "size": [96, 96], "draw": circle("#ffcf6b", "#f29a2e", "🏡")},
         {"name": "shop_bg", "size": [96, 96], "border": [34, 34, 34, 34], "draw": [
             {"shape": "roundrect", "radius": 30, "color": "#fffaf0", "gradient": "#ffe8c8",
@@ -546,7 +552,10 @@ def shade(colour, f=0.78):
     return "#" + "".join("%02x" % round(int(colour[i:i + 2], 16) * f) for i in (1, 3, 5))
 
 
-def circle(colour, gradient, emoji, size=96):
+OPERATE_EMOJI = [("rotate", "🔄"), ("remove", "💰"), ("copy", "➕"), ("place", "✅")]
+
+
+def circle(colour, gradient, emoji, size=96, emoji_colour=None):
     # The button stands on a solid lip of its own deeper colour that holds it all round (a
     # see-through dark shadow beside the white rim filters to a grey seam, and so do two edges
     # crossing) and stays inside the cell, clear of the padding its neighbours sample.
@@ -557,7 +566,10 @@ def circle(colour, gradient, emoji, size=96):
     if emoji:
         e = int(d * 0.58)
         o = 4 + (d - e) // 2
-        draw.append({"shape": "emoji", "text": emoji, "box": [o, o, e, e]})
+        glyph = {"shape": "emoji", "text": emoji, "box": [o, o, e, e]}
+        if emoji_colour:
+            glyph["color"] = emoji_colour
+        draw.append(glyph)
     return draw
 
 
@@ -573,7 +585,9 @@ def edit_goback():
 def operate_box():
     def btn(name, spr, pos):
         return uisprite(name, ICONS, spr, 84, 84, 62, pos, collider=True,
-                        extra=[comp("UIButton", NormalSprite=spr, DisabledSprite="op_off")])
+                        # the greyed sprite is the whole look: no darkening tint over it
+                        extra=[comp("UIButton", NormalSprite=spr, DisabledSprite=spr + "_off",
+                                    Disabled="#ffffff")])
     return template(ui("BuildOperateBox", comps=[comp("UIPanel", Depth=60)], children=[
         ui("Root", (0, 70, 0), comps=[comp("UIWidget", Width=380, Height=100, Depth=61)], children=[
             btn("Rotate", "op_rotate", (-138, 0, 0)), btn("Copy", "op_copy", (-46, 0, 0)),

@@ -373,8 +373,10 @@ def fence(x0, x1, z):
         parts.append(shape("Post%02d" % i, "Capsule", PALETTE["fence"], (x, 0.25, z),
                            (0.09, 0.16, 0.09)))
     mid = (x0 + x1) / 2
+    # a rail is a few pixels thick and its ends sit inside the end posts, so a cylinder
+    # reads the same as a capsule at a sixth of the triangles
     for j, y in enumerate((0.18, 0.34)):
-        parts.append(shape("Rail%d" % j, "Capsule", PALETTE["rail"], (mid, y, z),
+        parts.append(shape("Rail%d" % j, "Cylinder", PALETTE["rail"], (mid, y, z),
                            (0.05, (x1 - x0) / 2, 0.05), (0, 0, 90)))
     return parts
 

@@ -98,6 +98,43 @@ TEST_F(PuppyFixture, AGameTipStaysWhenTheCallBubbleIsAskedForAndShowsOnlyItsOwnC
     EXPECT_EQ(p->QueryCurTips(), PageNumber::None);
 }
 
+// The bubble pops in and out with the one tween it keeps: a tip shown again while its bubble
+// is still shrinking stays shown, and a tip nobody answers hides itself after 12 to 20 s.
+TEST_F(PuppyFixture, TheBubbleGrowsShrinksAndHidesAnUnansweredTipInTime) {
+    MainAniAI* p = Make(1003);
+    Tick(2);
+    engine::GameObject* bubble = p->Bubble();
+    ASSERT_NE(bubble, nullptr);
+    const auto scale = [&] { return bubble->GetTransform().LocalScale().x; };
+
+    p->ShowTips(PageNumber::P001);
+    Tick(30);
+    EXPECT_TRUE(bubble->ActiveSelf());
+    EXPECT_FLOAT_EQ(scale(), 1);
+
+    p->HideTips();
+    Tick(30);
+    EXPECT_FALSE(bubble->ActiveSelf());
+    EXPECT_LT(scale(), 0.05f);
+
+    // shown again halfway through a shrink: the shrink's end must not put it away
+    p->ShowTips(PageNumber::P003);
+    Tick(30);
+    p->HideTips();
+    Tick(9);
+    p->ShowTips(PageNumber::P003);
+    Tick(30);
+    EXPECT_TRUE(bubble->ActiveSelf());
+    EXPECT_FLOAT_EQ(scale(), 1);
+
+    // the last tip's own deadline (each showing set one; the earlier ones have passed or
+    // come first) puts it away without a touch; the puppy's own timer that shows a new
+    // tip every 8 to 20 s is stopped so that none comes up meanwhile
+    p->CancelInvoke("OnRandomGameTips");
+    Tick(60 * 21);
+    EXPECT_FALSE(bubble->ActiveSelf());
+}
+
 TEST_F(PuppyFixture, ALockedPuppySleepsBehindTheLockUntilItIsBought) {
     MainAniAI* p = Make(1013);
     ASSERT_TRUE(p->IsLocked());
