@@ -77,18 +77,21 @@ def rounded(name, w, h, colour, gradient, radius, outline=4, outline_colour="#ff
 
 def round_button(name, colour, gradient, glyph=None, emoji=None, size=96, glyph_size=None,
                  glyph_colour="#ffffff"):
-    draw = [{"shape": "circle", "color": "#00000022", "box": [4, 8, size - 8, size - 8]},
+    # The button stands on a solid lip of its own deeper colour that holds the white rim all
+    # round: a see-through dark shadow beside the rim filtered to a grey seam.
+    deep = "#" + "".join("%02x" % round(int(gradient[i:i + 2], 16) * 0.78) for i in (1, 3, 5))
+    inner = size - 10
+    draw = [{"shape": "circle", "color": deep, "box": [1, 2, inner + 6, inner + 6]},
             {"shape": "circle", "color": colour, "gradient": gradient, "outline": 4,
-             "outlineColor": "#ffffff", "box": [2, 2, size - 8, size - 8]}]
-    inner = size - 8
+             "outlineColor": "#ffffff", "box": [4, 4, inner, inner]}]
     if emoji:
         e = int(inner * 0.62)
         draw.append({"shape": "emoji", "text": emoji,
-                     "box": [2 + (inner - e) // 2, 2 + (inner - e) // 2, e, e]})
+                     "box": [4 + (inner - e) // 2, 4 + (inner - e) // 2, e, e]})
     if glyph:
         g = glyph_size or int(inner * 0.5)
         draw.append({"shape": "glyph", "text": glyph, "font": "DejaVu Sans", "size": g,
-                     "color": glyph_colour, "box": [2, 2, inner, inner]})
+                     "color": glyph_colour, "box": [4, 4, inner, inner]})
     return {"name": name, "size": [size, size], "draw": draw}
 
 

@@ -114,15 +114,18 @@ EdgeReport Check(const UIAtlas& atlas,
 constexpr float kTolerance = 2.5f / 255.0f;
 
 TEST(AtlasEdges, AFilledSpriteAndAnOutlinedShapeDoNotBleed) {
-    // A sprite filled to its edge (stretched, it showed a dark band along its top and bottom)
-    // and a white-outlined rounded box (it showed a grey fringe round its corners).
+    // A sprite filled to its edge (stretched, it showed a dark band along its top and bottom),
+    // a white-outlined rounded box (it showed a grey fringe round its corners) and a ring
+    // round a clear middle (its inner edge paled to the clear fill's white).
     std::string err;
     auto atlas = UIAtlas::FromJson(nlohmann::json::parse(R"({"padding": 2, "sprites": [
         {"name": "fill", "size": [16, 8], "draw": [{"shape": "rect", "color": "#bfe8ff",
                                                    "gradient": "#7cc6f2"}]},
         {"name": "banner", "size": [40, 20], "draw": [{"shape": "roundrect", "radius": 8,
             "color": "#ff9f43", "outline": 3, "outlineColor": "#ffffff"}]},
-        {"name": "dot", "size": [9, 9], "draw": [{"shape": "ellipse", "color": "#2e9e3a"}]}]})"),
+        {"name": "dot", "size": [9, 9], "draw": [{"shape": "ellipse", "color": "#2e9e3a"}]},
+        {"name": "ring", "size": [32, 32], "draw": [{"shape": "circle", "color": "#ffffff00",
+                                                    "outline": 5, "outlineColor": "#66bb6a"}]}]})"),
                                    "edges", &err);
     ASSERT_TRUE(atlas) << err;
     const EdgeReport r = Check(*atlas);
@@ -153,7 +156,8 @@ TEST_P(GameAtlasEdges, NoSpriteBleeds) {
 INSTANTIATE_TEST_SUITE_P(Game, GameAtlasEdges,
                          ::testing::Values("UI/Title/TitleAtlas", "UI/Base/Atlas/Base",
                                            "UI/Base/Atlas/Snapshot", "UI/Game/Atlas/P005",
-                                           "UI/Game/Atlas/P006", "UI/Game/Atlas/P008"));
+                                           "UI/Game/Atlas/P006", "UI/Game/Atlas/P007",
+                                           "UI/Game/Atlas/P008"));
 
 // The yard editor's round buttons stand on a solid lip: a see-through dark shadow beside the
 // white rim filtered to a grey seam. (The atlas's lone emoji keep the fringe every partly
