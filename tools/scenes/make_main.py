@@ -106,6 +106,24 @@ GAMES = [  # page, emoji, colour, gradient
 ]
 
 
+def glow_draw(halo, core, core_box, steps=4):
+    """A halo with a brighter core, the core laid in a few even steps: one sharp edge where
+    both colour and alpha change filters to a fringe, small steps do not. The centre ends up
+    exactly as one core circle over the halo would make it."""
+    ha, ca = int(halo[7:9], 16) / 255, int(core[7:9], 16) / 255
+    goal = ca + ha * (1 - ca)
+    draw, have = [{"shape": "circle", "color": halo}], ha
+    x, y, w, h = core_box
+    for k in range(1, steps + 1):
+        want = ha + (goal - ha) * k / steps
+        a = (want - have) / (1 - have)
+        have = want
+        t = (k - 1) / (steps - 1) if steps > 1 else 1
+        bx = [round(v * (1 - t) + c * t) for v, c in zip((x - w // 4, y - h // 4, w + w // 2, h + h // 2), core_box)]
+        draw.append({"shape": "circle", "color": core[:7] + "%02x" % round(a * 255), "box": bx})
+    return draw
+
+
 def atlas():
     sprites = [
         round_button("Btn_Play", "#6fe07a", "#2fa843", glyph="▶", size=150, glyph_size=64),
@@ -135,8 +153,7 @@ def atlas():
         {"name": "mask", "size": [16, 16], "draw": [{"shape": "rect", "color": "#3a2a1aff"}]},
         {"name": "clear", "size": [8, 8], "draw": [{"shape": "rect", "color": "#ffffff00"}]},
         {"name": "light", "size": [128, 128],
-         "draw": [{"shape": "circle", "color": "#fff6a880"},
-                  {"shape": "circle", "color": "#ffffffaa", "box": [32, 32, 64, 64]}]},
+         "draw": glow_draw("#fff6a880", "#ffffffaa", [32, 32, 64, 64])},
         {"name": "new", "size": [48, 48],
          "draw": [{"shape": "circle", "color": "#ff5a5a", "outline": 3, "outlineColor": "#ffffff"},
                   {"shape": "glyph", "text": "!", "font": "DejaVu Sans", "size": 30,
