@@ -341,6 +341,15 @@ void DrawImage(Canvas& cv, const Clip& clip, const SpriteReader& r, const std::s
 #endif
 }
 
+// The outline band (coverage t) laid over the fill, weighed by alpha: a clear fill lends the
+// ring's inner edge no colour of its own (mixing straight colours, a white-clear fill paled it).
+Color OutlineOver(const Color& fill, const Color& line, float t) {
+    const float la = line.a * t, fa = fill.a * (1 - t), a = la + fa;
+    if (a <= 0) return {line.r, line.g, line.b, 0};
+    return {(line.r * la + fill.r * fa) / a, (line.g * la + fill.g * fa) / a,
+            (line.b * la + fill.b * fa) / a, a};
+}
+
 void DrawShape(Canvas& cv, const SpriteReader& r, const std::string& where, const nlohmann::json& d,
                int sx, int sy, int sw, int sh, int64_t& work) {
     if (!d.is_object()) r.Fail(where, "a shape must be a JSON object");
@@ -406,7 +415,7 @@ void DrawShape(Canvas& cv, const SpriteReader& r, const std::string& where, cons
             const float cover = math::Clamp01(0.5f - dist);
             if (cover <= 0) continue;
             Color c = hasGrad ? Color::Lerp(col, grad, (y + 0.5f) / bh) : col;
-            if (outline > 0) c = Color::Lerp(c, outCol, math::Clamp01(dist + outline + 0.5f));
+            if (outline > 0) c = OutlineOver(c, outCol, math::Clamp01(dist + outline + 0.5f));
             cv.Blend(tx, ty, c, cover);
         }
 }

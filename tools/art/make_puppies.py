@@ -818,10 +818,10 @@ def hat(i):
         return dress_root(name, "Sphere", c, (0.06, 0.01, 0.02), (0.04, 0.04, 0.03), rot=(0, 0, 20), children=[
             part("LoopL", "Sphere", c, (-1.3, 0, 0), (1.8, 1.3, 0.8)),
             part("LoopR", "Sphere", c, (1.3, 0, 0), (1.8, 1.3, 0.8))])
-    if kind == 7:  # flower crown
+    if kind == 7:  # flower crown: the petals sit on the ring (its tube runs at 0.35)
         kids = [part("Petal%d" % k, "Sphere", PALETTE[(i + k) % len(PALETTE)],
-                     (3.2 * math.sin(k * math.pi / 4), 0.2, 3.2 * math.cos(k * math.pi / 4)),
-                     (1.3, 0.9, 1.3)) for k in range(8)]
+                     (0.35 * math.sin(k * math.pi / 4), 0.2, 0.35 * math.cos(k * math.pi / 4)),
+                     (0.32, 0.9, 0.32)) for k in range(8)]
         return dress_root(name, "Torus", "#1dd1a1", (0, -0.005, 0), (0.26, 0.05, 0.26), children=kids)
     if kind == 8:  # witch
         return dress_root(name, "Cone", c, (0, 0.09, -0.02), (0.14, 0.2, 0.14), rot=(-12, 0, 0), children=[

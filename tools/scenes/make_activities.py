@@ -34,6 +34,24 @@ def icon_name(i):
     return "Icon_ani_%02d" % i if i < 10 else "Icon_ani_0%d" % i
 
 
+def glow_draw(halo, core, core_box, steps=4):
+    """A halo with a brighter core, the core laid in a few even steps: one sharp edge where
+    both colour and alpha change filters to a fringe, small steps do not. The centre ends up
+    exactly as one core circle over the halo would make it."""
+    ha, ca = int(halo[7:9], 16) / 255, int(core[7:9], 16) / 255
+    goal = ca + ha * (1 - ca)
+    draw, have = [{"shape": "circle", "color": halo}], ha
+    x, y, w, h = core_box
+    for k in range(1, steps + 1):
+        want = ha + (goal - ha) * k / steps
+        a = (want - have) / (1 - have)
+        have = want
+        t = (k - 1) / (steps - 1) if steps > 1 else 1
+        bx = [round(v * (1 - t) + c * t) for v, c in zip((x - w // 4, y - h // 4, w + w // 2, h + h // 2), core_box)]
+        draw.append({"shape": "circle", "color": core[:7] + "%02x" % round(a * 255), "box": bx})
+    return draw
+
+
 def game_atlas():
     sprites = [
         panel_sprite("info_panel", 96, 96, 30, "#fff8e1", "#ffe0b2", 4, "#ffffff"),
@@ -59,8 +77,7 @@ def game_atlas():
         circle_sprite("btn_invite", 64, "#4fc3f7", "#0288d1", 4, glyph="✉", glyph_size=34),
         circle_sprite("btn_close", 72, "#ef5350", "#c62828", 4, glyph="×", glyph_size=52),
         {"name": "glow", "size": [64, 64],
-         "draw": [{"shape": "circle", "color": "#fff59d80"},
-                  {"shape": "circle", "box": [14, 14, 36, 36], "color": "#ffffffc0"}]},
+         "draw": glow_draw("#fff59d80", "#ffffffc0", [14, 14, 36, 36])},
         circle_sprite("video", 128, "#ffcc80", "#ffa726", 5, emoji="🎬", glyph_size=80),
         circle_sprite("clock", 80, "#fff8e1", None, 5, "#ffb74d", glyph="⏱", glyph_colour="#ff7043",
                       glyph_size=46),

@@ -333,10 +333,11 @@ def game_canvas():
             ui("FillAmount", (0, -36, 0), [image(140, 12, "#ffffff", 8, Type="Filled",
                                                  FillMethod="Horizontal")])]),
         ui("MoveButtons", (0, 0, 0), children=[
-            arrow_button("Forward", (475, -110, 0), "▲", "forward"),
-            arrow_button("Back", (475, -290, 0), "▼", "backward"),
-            arrow_button("Left", (370, -200, 0), "◀", "left"),
-            arrow_button("Right", (580, -200, 0), "▶", "right")]),
+            # a cross with room between the round buttons, clear of the screen's edges
+            arrow_button("Forward", (455, -87, 0), "▲", "forward"),
+            arrow_button("Back", (455, -303, 0), "▼", "backward"),
+            arrow_button("Left", (335, -195, 0), "◀", "left"),
+            arrow_button("Right", (575, -195, 0), "▶", "right")]),
         ui("Prompt", (0, -320, 0), [text("Swipe or use the arrows  滑动或方向键", 24, 6,
                                             "#ffffff", EffectColor="#5d4037aa")]),
     ])

@@ -77,18 +77,21 @@ def rounded(name, w, h, colour, gradient, radius, outline=4, outline_colour="#ff
 
 def round_button(name, colour, gradient, glyph=None, emoji=None, size=96, glyph_size=None,
                  glyph_colour="#ffffff"):
-    draw = [{"shape": "circle", "color": "#00000022", "box": [4, 8, size - 8, size - 8]},
+    # The button stands on a solid lip of its own deeper colour that holds the white rim all
+    # round: a see-through dark shadow beside the rim filtered to a grey seam.
+    deep = "#" + "".join("%02x" % round(int(gradient[i:i + 2], 16) * 0.78) for i in (1, 3, 5))
+    inner = size - 10
+    draw = [{"shape": "circle", "color": deep, "box": [1, 2, inner + 6, inner + 6]},
             {"shape": "circle", "color": colour, "gradient": gradient, "outline": 4,
-             "outlineColor": "#ffffff", "box": [2, 2, size - 8, size - 8]}]
-    inner = size - 8
+             "outlineColor": "#ffffff", "box": [4, 4, inner, inner]}]
     if emoji:
         e = int(inner * 0.62)
         draw.append({"shape": "emoji", "text": emoji,
-                     "box": [2 + (inner - e) // 2, 2 + (inner - e) // 2, e, e]})
+                     "box": [4 + (inner - e) // 2, 4 + (inner - e) // 2, e, e]})
     if glyph:
         g = glyph_size or int(inner * 0.5)
         draw.append({"shape": "glyph", "text": glyph, "font": "DejaVu Sans", "size": g,
-                     "color": glyph_colour, "box": [2, 2, inner, inner]})
+                     "color": glyph_colour, "box": [4, 4, inner, inner]})
     return {"name": name, "size": [size, size], "draw": draw}
 
 
@@ -101,6 +104,24 @@ GAMES = [  # page, emoji, colour, gradient
     ("P006", "⚾", "#ffd86b", "#e8a92e"),
     ("P007", "🎈", "#ff9ad5", "#e060a8"),
 ]
+
+
+def glow_draw(halo, core, core_box, steps=4):
+    """A halo with a brighter core, the core laid in a few even steps: one sharp edge where
+    both colour and alpha change filters to a fringe, small steps do not. The centre ends up
+    exactly as one core circle over the halo would make it."""
+    ha, ca = int(halo[7:9], 16) / 255, int(core[7:9], 16) / 255
+    goal = ca + ha * (1 - ca)
+    draw, have = [{"shape": "circle", "color": halo}], ha
+    x, y, w, h = core_box
+    for k in range(1, steps + 1):
+        want = ha + (goal - ha) * k / steps
+        a = (want - have) / (1 - have)
+        have = want
+        t = (k - 1) / (steps - 1) if steps > 1 else 1
+        bx = [round(v * (1 - t) + c * t) for v, c in zip((x - w // 4, y - h // 4, w + w // 2, h + h // 2), core_box)]
+        draw.append({"shape": "circle", "color": core[:7] + "%02x" % round(a * 255), "box": bx})
+    return draw
 
 
 def atlas():
@@ -132,8 +153,7 @@ def atlas():
         {"name": "mask", "size": [16, 16], "draw": [{"shape": "rect", "color": "#3a2a1aff"}]},
         {"name": "clear", "size": [8, 8], "draw": [{"shape": "rect", "color": "#ffffff00"}]},
         {"name": "light", "size": [128, 128],
-         "draw": [{"shape": "circle", "color": "#fff6a880"},
-                  {"shape": "circle", "color": "#ffffffaa", "box": [32, 32, 64, 64]}]},
+         "draw": glow_draw("#fff6a880", "#ffffffaa", [32, 32, 64, 64])},
         {"name": "new", "size": [48, 48],
          "draw": [{"shape": "circle", "color": "#ff5a5a", "outline": 3, "outlineColor": "#ffffff"},
                   {"shape": "glyph", "text": "!", "font": "DejaVu Sans", "size": 30,

@@ -5,9 +5,11 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -74,12 +76,15 @@ struct EdgeReport {
     std::string where;
 };
 
+// `leaks` picks the sprites whose unseen-colour leak is judged too (default: all).
 EdgeReport Check(const UIAtlas& atlas,
-                 const std::function<bool(const std::string&)>& only = nullptr) {
+                 const std::function<bool(const std::string&)>& only = nullptr,
+                 const std::function<bool(const std::string&)>& leaks = nullptr) {
     EdgeReport r;
     const Sampler whole(atlas, 0, 0, atlas.Width(), atlas.Height());
     for (const auto& s : atlas.Sprites()) {
         if (only && !only(s.name)) continue;
+        const bool judgeLeak = !leaks || leaks(s.name);
         const Sampler alone(atlas, s.x, s.y, s.x + s.width, s.y + s.height);
         // Texel corners mix four texels alike: the worst case of linear filtering.
         for (int y = s.y; y <= s.y + s.height; ++y)
@@ -96,6 +101,7 @@ EdgeReport Check(const UIAtlas& atlas,
                                       std::to_string(y - s.y);
                         }
                 }
+                if (!judgeLeak) continue;
                 const Rgba seen = whole.Sample(float(x), float(y), true);
                 for (int k = 0; k < 3; ++k) {
                     const float leak = got[3] * std::abs(got[k] - seen[k]);
@@ -114,15 +120,18 @@ EdgeReport Check(const UIAtlas& atlas,
 constexpr float kTolerance = 2.5f / 255.0f;
 
 TEST(AtlasEdges, AFilledSpriteAndAnOutlinedShapeDoNotBleed) {
-    // A sprite filled to its edge (stretched, it showed a dark band along its top and bottom)
-    // and a white-outlined rounded box (it showed a grey fringe round its corners).
+    // A sprite filled to its edge (stretched, it showed a dark band along its top and bottom),
+    // a white-outlined rounded box (it showed a grey fringe round its corners) and a ring
+    // round a clear middle (its inner edge paled to the clear fill's white).
     std::string err;
     auto atlas = UIAtlas::FromJson(nlohmann::json::parse(R"({"padding": 2, "sprites": [
         {"name": "fill", "size": [16, 8], "draw": [{"shape": "rect", "color": "#bfe8ff",
                                                    "gradient": "#7cc6f2"}]},
         {"name": "banner", "size": [40, 20], "draw": [{"shape": "roundrect", "radius": 8,
             "color": "#ff9f43", "outline": 3, "outlineColor": "#ffffff"}]},
-        {"name": "dot", "size": [9, 9], "draw": [{"shape": "ellipse", "color": "#2e9e3a"}]}]})"),
+        {"name": "dot", "size": [9, 9], "draw": [{"shape": "ellipse", "color": "#2e9e3a"}]},
+        {"name": "ring", "size": [32, 32], "draw": [{"shape": "circle", "color": "#ffffff00",
+                                                    "outline": 5, "outlineColor": "#66bb6a"}]}]})"),
                                    "edges", &err);
     ASSERT_TRUE(atlas) << err;
     const EdgeReport r = Check(*atlas);
@@ -136,6 +145,33 @@ TEST(AtlasEdges, AFilledSpriteAndAnOutlinedShapeDoNotBleed) {
     EXPECT_EQ(above[3], 255);
 }
 
+// Sprites whose emoji or picture stands on clear texels: its rim is partly clear and of many
+// colours, and straight-alpha filtering weighs those colours unlike the eye does there (a
+// fringe of a few levels that no padding or fill can remove without recolouring what shows).
+// Their padding is judged like every sprite's; the rest of the atlas in full.
+std::set<std::string> PicturesOnClear(const char* atlas) {
+    std::set<std::string> names;
+    const auto j = nlohmann::json::parse(std::ifstream(Resources::PathOf(atlas, ".json")));
+    const auto opaque = [](const nlohmann::json& shape) {
+        Color c = Color::White();
+        if (shape.contains("color") && shape["color"].is_string())
+            Color::FromHex(shape["color"].get<std::string>(), c);
+        return c.a >= 1;
+    };
+    for (const auto& s : j["sprites"]) {
+        bool backed = false;
+        for (const auto& shape : s.value("draw", nlohmann::json::array())) {
+            const std::string kind = shape.value("shape", "rect");
+            if (kind == "emoji" || kind == "image") {
+                if (!backed) names.insert(s["name"].get<std::string>());
+                break;
+            }
+            backed |= kind != "glyph" && opaque(shape);
+        }
+    }
+    return names;
+}
+
 class GameAtlasEdges : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GameAtlasEdges, NoSpriteBleeds) {
@@ -144,20 +180,26 @@ TEST_P(GameAtlasEdges, NoSpriteBleeds) {
     auto atlas = UIAtlas::Load(GetParam());
     Log::SetConsole(true);
     ASSERT_TRUE(atlas);
-    const EdgeReport r = Check(*atlas);
+    const std::set<std::string> pictures = PicturesOnClear(GetParam());
+    const EdgeReport r =
+        Check(*atlas, nullptr, [&](const std::string& name) { return !pictures.contains(name); });
     EXPECT_LE(r.worstEdge, kTolerance) << r.where;
     EXPECT_LE(r.worstLeak, kTolerance) << r.where;
     Resources::DropAll();
 }
 
+// Every atlas of the game.
 INSTANTIATE_TEST_SUITE_P(Game, GameAtlasEdges,
                          ::testing::Values("UI/Title/TitleAtlas", "UI/Base/Atlas/Base",
-                                           "UI/Base/Atlas/Snapshot", "UI/Game/Atlas/P005",
-                                           "UI/Game/Atlas/P006", "UI/Game/Atlas/P008"));
+                                           "UI/Base/Atlas/Snapshot", "UI/Game/Atlas/Building",
+                                           "UI/Game/Atlas/DressUp", "UI/Game/Atlas/Game",
+                                           "UI/Game/Atlas/GameAtlas", "UI/Game/Atlas/P003",
+                                           "UI/Game/Atlas/P005", "UI/Game/Atlas/P006",
+                                           "UI/Game/Atlas/P007", "UI/Game/Atlas/P008",
+                                           "UI/Game/Atlas/Popups"));
 
 // The yard editor's round buttons stand on a solid lip: a see-through dark shadow beside the
-// white rim filtered to a grey seam. (The atlas's lone emoji keep the fringe every partly
-// clear edge of many colours has, so the whole atlas is not in the table above.)
+// white rim filtered to a grey seam. All eight are there, their emoji judged in full.
 TEST(AtlasEdges, TheEditorButtonsHaveNoSeam) {
     Log::SetConsole(false);
     Assets::SetRoot(PUPPY_GAME_ASSETS);
