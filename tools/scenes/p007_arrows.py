@@ -17,6 +17,7 @@ GRASS = "#8bd86a"
 GRASS_EDGE = "#6cc24a"
 EARTH = "#d9a066"
 EARTH_DARK = "#c4884f"
+EYE = (0, 1.15, -3.3)
 
 
 # ---------------------------------------------------------------- atlas
@@ -140,17 +141,29 @@ def cloud(name, pos, s):
 def rainbow():
     """Soft bands far behind the islands; their lower halves sink into the cloud bank."""
     bands = ["#ff8a80", "#ffcc80", "#fff59d", "#a5d6a7", "#81d4fa", "#ce93d8"]
-    rings = []
+    discs = []
+    # Flat unlit discs look just like rings here: each smaller one sits a little nearer and
+    # covers the inside of the one behind, so only a band of each shows, at a sixth of a
+    # ring's triangles.
     for i, c in enumerate(bands):
         s = 9.0 - i * 0.55
-        # Each smaller ring sits a little nearer, covering the inside of the one behind.
-        rings.append(shape("Band%d" % i, "Torus", c, (0, 0, -0.05 * i), (s, 0.5, s), (90, 0, 0),
-                           shader="Unlit/Color"))
-    # A ring of sky in front of the last band keeps the violet as thin as the others.
-    rings.append(shape("Hole", "Torus", SKY, (0, 0, -0.05 * len(bands)),
-                       (9.0 - len(bands) * 0.55, 0.5, 9.0 - len(bands) * 0.55), (90, 0, 0),
-                       shader="Unlit/Color"))
-    return obj("Rainbow", (1.5, -1.2, 14), children=rings)
+        discs.append(shape("Band%d" % i, "Cylinder", c, (0, 0, -0.05 * i), (s, 0.005, s),
+                           (90, 0, 0), shader="Unlit/Color"))
+    # A disc of sky in front of the last band keeps the violet as thin as the others.
+    hole = 9.0 - len(bands) * 0.55
+    discs.append(shape("Hole", "Cylinder", SKY, (0, 0, -0.05 * len(bands)), (hole, 0.005, hole),
+                       (90, 0, 0), shader="Unlit/Color"))
+    return obj("Rainbow", (1.5, -1.2, 14), children=discs)
+
+
+def facing(pos, eye):
+    """Euler angles (Z, X, then Y) that turn a disc's axis towards the eye."""
+    d = [e - p for e, p in zip(eye, pos)]
+    n = math.sqrt(sum(v * v for v in d))
+    x, y, z = (v / n for v in d)
+    pitch = math.acos(y)
+    yaw = math.atan2(x, z)
+    return (round(math.degrees(pitch), 2), round(math.degrees(yaw), 2), 0)
 
 
 def hurdle():
@@ -198,14 +211,16 @@ def sky():
               ((2.8, 1.0, -0.4), 0.5)]
     for i, (p, s) in enumerate(clouds):
         parts.append(cloud("Cloud%d" % i, p, s))
-    parts.append(shape("Sun", "Sphere", "#fff59d", (-5.2, 3.9, 16), (1.6, 1.6, 1.6),
-                       shader="Unlit/Color"))
+    # Unlit, a sphere only shows its outline: a disc turned to the eye draws the same.
+    sun_pos = (-5.2, 3.9, 16)
+    parts.append(shape("Sun", "Cylinder", "#fff59d", sun_pos, (1.6, 0.005, 1.6),
+                       facing(sun_pos, EYE), shader="Unlit/Color"))
     parts.append(rainbow())
     return obj("Sky", children=parts)
 
 
 def page_scene():
-    cam = main_camera((0, 1.15, -3.3), (13, 0, 0), SKY, fov=45)
+    cam = main_camera(EYE, (13, 0, 0), SKY, fov=45)
     # The swipe surface: an invisible board just in front of the lens, over the whole view.
     cam["children"] = [obj("DragFly", (0, 0, 0.5), comps=[
         comp("BoxCollider", Size=[3, 2, 0.01]),
