@@ -109,18 +109,23 @@ def evaluate_popup():
 
 # ---------------------------------------------------------------- sky and islands
 
-def island(name, pos, radius, children=None, flowers=0, seed=0):
-    """A round grass cap over a soft earth blob that tapers down, floating in the sky."""
+def island(name, pos, radius, children=None, flowers=0, seed=0, underside=True):
+    """A round grass cap over a soft earth blob that tapers down, floating in the sky.
+    Without `underside`, only the grass top: for an island whose rim and earth the nearer
+    islands always hide from the page's fixed camera."""
     x, y, z = pos
     r = radius
-    parts = [
-        # The earth stays under the grass cap: only its rounded underside shows.
-        shape("Earth", "Sphere", EARTH, (0, -0.07 - 0.45 * r, 0), (1.9 * r, 0.9 * r, 1.9 * r)),
-        shape("EarthTip", "Sphere", EARTH_DARK, (0, -0.07 - 0.85 * r, 0),
-              (1.0 * r, 0.8 * r, 1.0 * r)),
-        shape("Grass", "Cylinder", GRASS, (0, -0.04, 0), (2.05 * r, 0.05, 2.05 * r)),
-        shape("GrassRim", "Torus", GRASS_EDGE, (0, -0.05, 0), (2.9 * r, 0.5, 2.9 * r)),
-    ]
+    parts = [shape("Grass", "Cylinder", GRASS, (0, -0.04, 0), (2.05 * r, 0.05, 2.05 * r))]
+    if underside:
+        parts = [
+            # The earth stays under the grass cap: only its rounded underside shows.
+            shape("Earth", "Sphere", EARTH, (0, -0.07 - 0.45 * r, 0),
+                  (1.9 * r, 0.9 * r, 1.9 * r)),
+            shape("EarthTip", "Sphere", EARTH_DARK, (0, -0.07 - 0.85 * r, 0),
+                  (1.0 * r, 0.8 * r, 1.0 * r)),
+            parts[0],
+            shape("GrassRim", "Torus", GRASS_EDGE, (0, -0.05, 0), (2.9 * r, 0.5, 2.9 * r)),
+        ]
     colours = ["#ff80ab", "#fff176", "#ffffff", "#ce93d8", "#ffab91"]
     for i in range(flowers):
         a = (seed * 1.7 + i * 2.4) % (2 * math.pi)
@@ -200,8 +205,11 @@ SEATS = {
 def sky():
     parts = [
         island("HomeIsland", (0, 0, 0), 0.62, flowers=6, seed=1),
-        island("JumpIsland", (-2.1, -0.55, 2.2), 0.5, [hurdle()], flowers=3, seed=2),
-        island("GrassIsland", (2.1, -0.55, 2.2), 0.5, [grass_heap()], flowers=3, seed=3),
+        # Behind the front seats' islands: only their tops and what stands on them show.
+        island("JumpIsland", (-2.1, -0.55, 2.2), 0.5, [hurdle()], flowers=3, seed=2,
+               underside=False),
+        island("GrassIsland", (2.1, -0.55, 2.2), 0.5, [grass_heap()], flowers=3, seed=3,
+               underside=False),
     ]
     for key, (x, y, z, r, _) in SEATS.items():
         parts.append(island("Seat%d" % key, (x, y, z), r, flowers=2, seed=key % 7))
