@@ -17,6 +17,7 @@ GRASS = "#8bd86a"
 GRASS_EDGE = "#6cc24a"
 EARTH = "#d9a066"
 EARTH_DARK = "#c4884f"
+EYE = (0, 1.15, -3.3)
 
 
 # ---------------------------------------------------------------- atlas
@@ -108,18 +109,23 @@ def evaluate_popup():
 
 # ---------------------------------------------------------------- sky and islands
 
-def island(name, pos, radius, children=None, flowers=0, seed=0):
-    """A round grass cap over a soft earth blob that tapers down, floating in the sky."""
+def island(name, pos, radius, children=None, flowers=0, seed=0, underside=True):
+    """A round grass cap over a soft earth blob that tapers down, floating in the sky.
+    Without `underside`, only the grass top: for an island whose rim and earth the nearer
+    islands always hide from the page's fixed camera."""
     x, y, z = pos
     r = radius
-    parts = [
-        # The earth stays under the grass cap: only its rounded underside shows.
-        shape("Earth", "Sphere", EARTH, (0, -0.07 - 0.45 * r, 0), (1.9 * r, 0.9 * r, 1.9 * r)),
-        shape("EarthTip", "Sphere", EARTH_DARK, (0, -0.07 - 0.85 * r, 0),
-              (1.0 * r, 0.8 * r, 1.0 * r)),
-        shape("Grass", "Cylinder", GRASS, (0, -0.04, 0), (2.05 * r, 0.05, 2.05 * r)),
-        shape("GrassRim", "Torus", GRASS_EDGE, (0, -0.05, 0), (2.9 * r, 0.5, 2.9 * r)),
-    ]
+    parts = [shape("Grass", "Cylinder", GRASS, (0, -0.04, 0), (2.05 * r, 0.05, 2.05 * r))]
+    if underside:
+        parts = [
+            # The earth stays under the grass cap: only its rounded underside shows.
+            shape("Earth", "Sphere", EARTH, (0, -0.07 - 0.45 * r, 0),
+                  (1.9 * r, 0.9 * r, 1.9 * r)),
+            shape("EarthTip", "Sphere", EARTH_DARK, (0, -0.07 - 0.85 * r, 0),
+                  (1.0 * r, 0.8 * r, 1.0 * r)),
+            parts[0],
+            shape("GrassRim", "Torus", GRASS_EDGE, (0, -0.05, 0), (2.9 * r, 0.5, 2.9 * r)),
+        ]
     colours = ["#ff80ab", "#fff176", "#ffffff", "#ce93d8", "#ffab91"]
     for i in range(flowers):
         a = (seed * 1.7 + i * 2.4) % (2 * math.pi)
@@ -140,17 +146,29 @@ def cloud(name, pos, s):
 def rainbow():
     """Soft bands far behind the islands; their lower halves sink into the cloud bank."""
     bands = ["#ff8a80", "#ffcc80", "#fff59d", "#a5d6a7", "#81d4fa", "#ce93d8"]
-    rings = []
+    discs = []
+    # Flat unlit discs look just like rings here: each smaller one sits a little nearer and
+    # covers the inside of the one behind, so only a band of each shows, at a sixth of a
+    # ring's triangles.
     for i, c in enumerate(bands):
         s = 9.0 - i * 0.55
-        # Each smaller ring sits a little nearer, covering the inside of the one behind.
-        rings.append(shape("Band%d" % i, "Torus", c, (0, 0, -0.05 * i), (s, 0.5, s), (90, 0, 0),
-                           shader="Unlit/Color"))
-    # A ring of sky in front of the last band keeps the violet as thin as the others.
-    rings.append(shape("Hole", "Torus", SKY, (0, 0, -0.05 * len(bands)),
-                       (9.0 - len(bands) * 0.55, 0.5, 9.0 - len(bands) * 0.55), (90, 0, 0),
-                       shader="Unlit/Color"))
-    return obj("Rainbow", (1.5, -1.2, 14), children=rings)
+        discs.append(shape("Band%d" % i, "Cylinder", c, (0, 0, -0.05 * i), (s, 0.005, s),
+                           (90, 0, 0), shader="Unlit/Color"))
+    # A disc of sky in front of the last band keeps the violet as thin as the others.
+    hole = 9.0 - len(bands) * 0.55
+    discs.append(shape("Hole", "Cylinder", SKY, (0, 0, -0.05 * len(bands)), (hole, 0.005, hole),
+                       (90, 0, 0), shader="Unlit/Color"))
+    return obj("Rainbow", (1.5, -1.2, 14), children=discs)
+
+
+def facing(pos, eye):
+    """Euler angles (Z, X, then Y) that turn a disc's axis towards the eye."""
+    d = [e - p for e, p in zip(eye, pos)]
+    n = math.sqrt(sum(v * v for v in d))
+    x, y, z = (v / n for v in d)
+    pitch = math.acos(y)
+    yaw = math.atan2(x, z)
+    return (round(math.degrees(pitch), 2), round(math.degrees(yaw), 2), 0)
 
 
 def hurdle():
@@ -187,8 +205,11 @@ SEATS = {
 def sky():
     parts = [
         island("HomeIsland", (0, 0, 0), 0.62, flowers=6, seed=1),
-        island("JumpIsland", (-2.1, -0.55, 2.2), 0.5, [hurdle()], flowers=3, seed=2),
-        island("GrassIsland", (2.1, -0.55, 2.2), 0.5, [grass_heap()], flowers=3, seed=3),
+        # Behind the front seats' islands: only their tops and what stands on them show.
+        island("JumpIsland", (-2.1, -0.55, 2.2), 0.5, [hurdle()], flowers=3, seed=2,
+               underside=False),
+        island("GrassIsland", (2.1, -0.55, 2.2), 0.5, [grass_heap()], flowers=3, seed=3,
+               underside=False),
     ]
     for key, (x, y, z, r, _) in SEATS.items():
         parts.append(island("Seat%d" % key, (x, y, z), r, flowers=2, seed=key % 7))
@@ -198,14 +219,16 @@ def sky():
               ((2.8, 1.0, -0.4), 0.5)]
     for i, (p, s) in enumerate(clouds):
         parts.append(cloud("Cloud%d" % i, p, s))
-    parts.append(shape("Sun", "Sphere", "#fff59d", (-5.2, 3.9, 16), (1.6, 1.6, 1.6),
-                       shader="Unlit/Color"))
+    # Unlit, a sphere only shows its outline: a disc turned to the eye draws the same.
+    sun_pos = (-5.2, 3.9, 16)
+    parts.append(shape("Sun", "Cylinder", "#fff59d", sun_pos, (1.6, 0.005, 1.6),
+                       facing(sun_pos, EYE), shader="Unlit/Color"))
     parts.append(rainbow())
     return obj("Sky", children=parts)
 
 
 def page_scene():
-    cam = main_camera((0, 1.15, -3.3), (13, 0, 0), SKY, fov=45)
+    cam = main_camera(EYE, (13, 0, 0), SKY, fov=45)
     # The swipe surface: an invisible board just in front of the lens, over the whole view.
     cam["children"] = [obj("DragFly", (0, 0, 0.5), comps=[
         comp("BoxCollider", Size=[3, 2, 0.01]),

@@ -234,15 +234,16 @@ def meadow():
                   shape("Flower%d" % k, "Sphere", c, (fx, 0.075, z), (0.06, 0.04, 0.06))]
         fx += 0.95
         k += 1
-    # Soft clouds in the sky.
+    # Soft clouds in the sky: unlit, so only their outline shows, and a flat oval facing the
+    # track draws the same at a fifth of a ball's triangles.
     cx = TRACK_START
     m = 0
     while cx < TRACK_END + 4:
         y = 2.2 + (m % 2) * 0.35
-        parts += [shape("Cloud%d" % m, "Sphere", "#ffffff", (cx, y, 7), (1.0, 0.45, 0.3),
-                        shader="Unlit/Color"),
-                  shape("CloudB%d" % m, "Sphere", "#f3faff", (cx + 0.4, y + 0.15, 7.05),
-                        (0.7, 0.45, 0.3), shader="Unlit/Color")]
+        parts += [shape("Cloud%d" % m, "Cylinder", "#ffffff", (cx, y, 7), (1.0, 0.005, 0.45),
+                        (90, 0, 0), shader="Unlit/Color"),
+                  shape("CloudB%d" % m, "Cylinder", "#f3faff", (cx + 0.4, y + 0.15, 7.05),
+                        (0.7, 0.005, 0.45), (90, 0, 0), shader="Unlit/Color")]
         cx += 3.1
         m += 1
     return obj("Meadow", children=parts)
