@@ -403,7 +403,11 @@ void TzlGameController::SizePools(int lanesOut) {
     for (const auto& lane : lanes) total += std::max(0, lane.laneChance);
     if (total <= 0) return;
     // Each lane out is of a kind by its chance; a kind's count is binomial. Its moving
-    // objects are counted on as many lanes as that kind's spares cover.
+    // objects are counted on as many lanes as that kind's spares cover. A course short enough
+    // to be out whole only needs spares for the lanes still to come, on top of what is built.
+    const bool whole = !victoryLane.Empty() && lanesToVictory >= 1 && lanesOut >= lanesToVictory;
+    const int drawn = whole ? std::max(0, lanesToVictory - lanesCreated) : lanesOut;
+    auto base = [&](size_t pool) { return whole ? double(mPools[pool].made) : 0.0; };
     std::vector<double> moverMean(mPools.size(), 0), moverVar(mPools.size(), 0);
     std::vector<bool> seen(mPools.size(), false);
     for (const auto& lane : lanes) {
@@ -420,8 +424,8 @@ void TzlGameController::SizePools(int lanesOut) {
             if (other.laneObject.path == lane.laneObject.path)
                 chance += std::max(0, other.laneChance);
         const double share = double(chance) / double(total);
-        const double mean = lanesOut * share, var = lanesOut * share * (1 - share);
-        QueueSpares(i, mean, var);
+        const double mean = drawn * share, var = drawn * share * (1 - share);
+        QueueSpares(i, base(i) + mean, var);
         const Pool& p = mPools[i];
         if (!p.knowsMovers || p.movers.empty()) continue;
         const double lanesOfKind = mean + kSpareSigmas * std::sqrt(var);
@@ -433,7 +437,7 @@ void TzlGameController::SizePools(int lanesOut) {
         }
     }
     for (size_t m = 0; m < moverMean.size(); ++m)
-        if (moverMean[m] > 0) QueueSpares(m, moverMean[m], moverVar[m]);
+        if (moverMean[m] > 0) QueueSpares(m, base(m) + moverMean[m], moverVar[m]);
 }
 
 GameObject* TzlGameController::TakeClone(const engine::AssetPath& path, bool& kept) {
