@@ -410,6 +410,7 @@ void TzlGameController::SizePools(int lanesOut) {
     auto base = [&](size_t pool) { return whole ? double(mPools[pool].made) : 0.0; };
     std::vector<double> moverMean(mPools.size(), 0), moverVar(mPools.size(), 0);
     std::vector<bool> seen(mPools.size(), false);
+    double dropChance = 0;  // that a lane drawn carries a pick-up
     for (const auto& lane : lanes) {
         const size_t i = PoolOf(lane.laneObject);
         if (seen.size() < mPools.size()) {
@@ -424,6 +425,7 @@ void TzlGameController::SizePools(int lanesOut) {
             if (other.laneObject.path == lane.laneObject.path)
                 chance += std::max(0, other.laneChance);
         const double share = double(chance) / double(total);
+        dropChance += share * std::clamp(double(lane.itemChance), 0.0, 1.0);
         const double mean = drawn * share, var = drawn * share * (1 - share);
         QueueSpares(i, base(i) + mean, var);
         const Pool& p = mPools[i];
@@ -438,6 +440,16 @@ void TzlGameController::SizePools(int lanesOut) {
     }
     for (size_t m = 0; m < moverMean.size(); ++m)
         if (moverMean[m] > 0) QueueSpares(m, base(m) + moverMean[m], moverVar[m]);
+    // Pick-ups lie on the lanes out until taken or left behind.
+    int drops = 0;
+    for (const auto& d : objectDrops) drops += std::max(0, d.dropChance);
+    if (drops <= 0 || dropChance <= 0) return;
+    for (const auto& d : objectDrops) {
+        if (d.dropChance <= 0 || d.droppedObject.Empty()) continue;
+        const double q = dropChance * double(d.dropChance) / double(drops);
+        const size_t i = PoolOf(d.droppedObject);
+        QueueSpares(i, base(i) + drawn * q, drawn * q * (1 - q));
+    }
 }
 
 GameObject* TzlGameController::TakeClone(const engine::AssetPath& path, bool& kept) {

@@ -191,13 +191,14 @@ TEST_F(Runner, LanesBehindTheCameraComeBackAheadDrawnAgain) {
 }
 
 // Once the spares are made, a long endless course builds nothing more: the pools cover the
-// swings in how many lanes of a kind, and cars and logs on them, are out at once.
+// swings in how many lanes of a kind, and cars, logs and coins on them, are out at once.
 TEST_F(Runner, ALongCourseBuildsNothingOnceItsSparesAreMade) {
     TzlGameController* c = MakeController();
-    c->lanes = {{{kRoad}, 5, 1, 0},
+    c->lanes = {{{kRoad}, 5, 1, 0.3f},
                 {{"Trazzle/Lanes/LaneRiver"}, 3, 1, 0},
-                {{"Trazzle/Lanes/LaneGrass1"}, 2, 1, 0},
+                {{"Trazzle/Lanes/LaneGrass1"}, 2, 1, 0.5f},
                 {{"Trazzle/Lanes/LaneRail"}, 1, 1, 0}};
+    c->objectDrops = {{{kCoin}, 1}};
     c->precreateLanes = 20;
     w.Tick(0.02f);
     c->playerObjects[0]->SetActive(false);  // the camera goes where it is put
