@@ -38,6 +38,9 @@ struct Run {
         o.dataDir = data.string();
         o.assets = PUPPY_ASSET_DIR;
         o.seed = 3;
+        // Without drawing the frames run on the null renderer: the HUD and the smoothing pass
+        // would otherwise still be drawn with every camera off.
+        o.draw = draw;
         host = std::make_unique<engine::TestHost>(o, "P002");
         host->Frames(3);
         controller = GameObject::FindObjectOfType<Trazzle::TzlGameController>();

@@ -152,7 +152,14 @@ bool Component::CallMethod(std::string_view method, const Value& arg) {
                     GetType().name);
         return true;
     }
-    World::Guard(this, m->name.c_str(), [&] { m->call(*this, arg); });
+    // One captured pointer keeps the guarded call inside std::function's own storage: a
+    // message sent every hop takes nothing from the heap.
+    struct Call {
+        const MethodInfo* method;
+        Component* self;
+        const Value* arg;
+    } call{m, this, &arg};
+    World::Guard(this, m->name.c_str(), [&call] { call.method->call(*call.self, *call.arg); });
     return true;
 }
 

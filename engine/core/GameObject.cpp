@@ -177,11 +177,24 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
 namespace {
 // Calls `method` on every component of `g` describing it; true when one did.
 bool Deliver(GameObject& g, std::string_view method, const Value& arg) {
-    std::vector<Ref<Component>> receivers;
-    for (const auto& c : g.Components())
-        if (c->GetType().FindMethod(method)) receivers.emplace_back(c.get());
+    // Handles taken first, so a receiver destroyed by an earlier one is skipped. An object
+    // rarely has more than a few receivers: those sit on the stack, the rest in `more`.
+    constexpr size_t kInline = 8;
+    std::array<Ref<Component>, kInline> first;
+    std::vector<Ref<Component>> more;
+    size_t n = 0;
+    for (const auto& c : g.Components()) {
+        if (!c->GetType().FindMethod(method)) continue;
+        if (n < kInline)
+            first[n] = c.get();
+        else
+            more.emplace_back(c.get());
+        ++n;
+    }
     bool any = false;
-    for (auto& r : receivers)
+    for (size_t i = 0; i < std::min(n, kInline); ++i)
+        if (Component* c = first[i].Get()) any = c->CallMethod(method, arg) || any;
+    for (auto& r : more)
         if (Component* c = r.Get()) any = c->CallMethod(method, arg) || any;
     return any;
 }
@@ -231,17 +244,20 @@ void GameObject::Visit(const std::function<bool(GameObject&)>& fn, bool includeI
 void GameObject::ForEachObject(const std::function<bool(GameObject&)>& fn) {
     World* w = World::TryCurrent();
     if (!w) return;
-    bool stop = false;
-    std::function<void(GameObject&)> walk = [&](GameObject& g) {
-        if (stop || g.mDestroying || g.mHideInHierarchy) return;
-        if (!fn(g)) {
-            stop = true;
-            return;
+    // A plain recursion, so a look-up by tag or type takes nothing from the heap; false once
+    // `fn` asked to stop.
+    struct Walker {
+        static bool Walk(GameObject& g, const std::function<bool(GameObject&)>& f) {
+            if (g.mDestroying || g.mHideInHierarchy) return true;
+            if (!f(g)) return false;
+            for (size_t i = 0; i < g.mChildren.size(); ++i)
+                if (!Walk(*g.mChildren[i], f)) return false;
+            return true;
         }
-        for (size_t i = 0; i < g.mChildren.size() && !stop; ++i) walk(*g.mChildren[i]);
     };
     for (Scene* s : w->Scenes())
-        for (size_t i = 0; i < s->mRoots.size() && !stop; ++i) walk(*s->mRoots[i]);
+        for (size_t i = 0; i < s->mRoots.size(); ++i)
+            if (!Walker::Walk(*s->mRoots[i], fn)) return;
 }
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {

@@ -98,6 +98,10 @@ PhysicsWorld::PhysicsWorld(World& world)
     mDynamics->setGravity(ToBt(mGravity));
     mDynamics->setForceUpdateAllAabbs(false);
     mBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(mFilter.get());
+    // A moving object's leaf reaches half its size ahead, so a car crossing its lane is
+    // fitted and tested against the tree every few dozen steps, not every other one. Pairs
+    // only start earlier: what touches is still decided by the exact shapes.
+    mBroadphase->setVelocityPrediction(1.0f);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -165,7 +169,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
     s.standalone = false;
     s.layer = c.GetGameObject().Layer();
     s.tag.collider = &c;
-    mAttachDirty = true;
+    // Only the new collider looks for its body: a collider switched on leaves every other
+    // one's body as it was, and a course that wakes objects every step would otherwise
+    // search up the parents of all of them each step.
+    s.placed = false;
 }
 
 void PhysicsWorld::RemoveChild(ColliderState& s) {

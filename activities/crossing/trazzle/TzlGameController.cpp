@@ -94,7 +94,16 @@ void SetObjectText(GameObject* go, const std::string& text) {
 
 void PlayOnTagged(const std::string& tag, const engine::AssetPath& clip) {
     if (tag.empty() || clip.Empty()) return;
-    GameObject* go = GameObject::FindWithTag(tag);
+    // Every hop plays a sound: the tagged object is kept while it is up and tagged so, rather
+    // than searched for through the whole course each time.
+    static std::string cachedTag;
+    static engine::Ref<GameObject> cached;
+    GameObject* go = cached.Get();
+    if (go == nullptr || cachedTag != tag || !go->ActiveInHierarchy() || !go->CompareTag(tag)) {
+        go = GameObject::FindWithTag(tag);
+        cached = go;
+        cachedTag = tag;
+    }
     auto* source = go ? go->GetComponent<engine::AudioSource>() : nullptr;
     if (source == nullptr) return;
     if (auto c = engine::Resources::Load<engine::AudioClip>(clip.path)) source->PlayOneShot(c);
@@ -115,6 +124,14 @@ void Show(const engine::Ref<GameObject>& go, bool on) {
 }
 bool IsUp(const engine::Ref<GameObject>& go) {
     return go && go->ActiveSelf();
+}
+// The object or one below it holds a player; searched without a list, as every clone
+// going back to its pool asks.
+bool CarriesPlayer(const GameObject& go) {
+    if (go.GetComponent<TzlPlayer>()) return true;
+    for (const auto& child : go.Children())
+        if (CarriesPlayer(*child)) return true;
+    return false;
 }
 }  // namespace
 
@@ -182,12 +199,14 @@ void TzlGameController::Start() {
         for (int i = 0; i < precreateLanes; ++i)
             if (MayCreateLane()) CreateLane();
 
-    // Spares to start the pools with, made one a frame: lanes of each kind by their chance,
-    // so that the usual swings in how many of a kind are out need no new clone.
+    // Spares to start the pools with, made one a frame (see SizePools); two of each lane kind
+    // until the course shows how many are out at once.
     mWarm.clear();
     mWarmNext = 0;
-    for (const auto& lane : lanes)
-        for (int i = 0; i < 2 + std::max(0, lane.laneChance); ++i) mWarm.push_back(lane.laneObject);
+    for (const auto& lane : lanes) {
+        const size_t pool = PoolOf(lane.laneObject);
+        for (int i = 0; i < 2; ++i, ++mPools[pool].queued) mWarm.push_back(lane.laneObject);
+    }
 
     for (auto& p : powerups) {
         p.durationMax = p.duration;
@@ -223,6 +242,7 @@ void TzlGameController::Update() {
     for (auto& due : mParkDue)
         if (due) ParkClone(*due);
     mParkDue.clear();
+    if (const int out = LanesOut(); out > mSizedFor || mMoversLearnt) SizePools(out);
     if (mWarmNext < mWarm.size()) WarmOne();
     // A page switch under way (the back key) runs on scaled time: a pause must not hold it.
     if (isPaused && LoadingScene::Current()) {
@@ -323,11 +343,113 @@ size_t TzlGameController::PoolOf(const engine::AssetPath& path) {
 GameObject* TzlGameController::NewClone(const engine::AssetPath& path, size_t pool) {
     GameObject* go = engine::Instantiate(path.path);
     if (go == nullptr) return nullptr;
+    ++mClonesMade;
+    ++mPools[pool].made;
     auto* member = go->AddComponent<TzlPoolMember>();
     member->owner = this;
     member->pool = int(pool);
-    if (auto* lane = go->GetComponent<TzlLane>()) lane->pool = this;
+    if (auto* lane = go->GetComponent<TzlLane>()) {
+        lane->pool = this;
+        if (!mPools[pool].knowsMovers) {
+            // Floor of a number in [x, y]: about evenly one of x .. y-1.
+            const double lo = std::floor(double(lane->movingObjectsNumber.x));
+            const double hi = std::max(lo, std::ceil(double(lane->movingObjectsNumber.y)) - 1);
+            const double kinds = hi - lo + 1;
+            std::vector<size_t> movers;
+            for (const auto& m : lane->movingObjects) movers.push_back(PoolOf(m));
+            Pool& p = mPools[pool];  // PoolOf may have moved it
+            p.movers = std::move(movers);
+            p.moversMean = (lo + hi) / 2;
+            p.moversVar = (kinds * kinds - 1) / 12;
+            p.knowsMovers = true;
+            mMoversLearnt = true;
+        }
+    }
+    if (mKeptBehind < 0)
+        if (const auto* behind = go->GetComponent<TzlRemoveAfterDistance>())
+            if (go->GetComponent<TzlLane>() || IsLaneKind(path)) mKeptBehind = behind->distance;
     return go;
+}
+
+bool TzlGameController::IsLaneKind(const engine::AssetPath& path) const {
+    for (const auto& lane : lanes)
+        if (lane.laneObject.path == path.path) return true;
+    return false;
+}
+
+int TzlGameController::LanesOut() const {
+    if (mKeptBehind < 0) return 0;
+    float narrowest = 0;
+    for (const auto& lane : lanes)
+        if (lane.laneWidth > 0 && (narrowest == 0 || lane.laneWidth < narrowest))
+            narrowest = lane.laneWidth;
+    if (narrowest <= 0) return 0;
+    int out = precreateLanes + int(std::ceil(mKeptBehind / narrowest)) + 2;
+    if (!victoryLane.Empty() && lanesToVictory >= 1) out = std::min(out, lanesToVictory + 1);
+    return std::max(out, 0);
+}
+
+void TzlGameController::QueueSpares(size_t pool, double mean, double var) {
+    Pool& p = mPools[pool];
+    const int want = int(std::ceil(mean + kSpareSigmas * std::sqrt(std::max(0.0, var))));
+    for (; p.made + p.queued < want; ++p.queued) mWarm.push_back(engine::AssetPath{p.path});
+}
+
+void TzlGameController::SizePools(int lanesOut) {
+    mSizedFor = std::max(mSizedFor, lanesOut);
+    mMoversLearnt = false;
+    if (lanesOut <= 0) return;
+    int total = 0;
+    for (const auto& lane : lanes) total += std::max(0, lane.laneChance);
+    if (total <= 0) return;
+    // Each lane out is of a kind by its chance; a kind's count is binomial. Its moving
+    // objects are counted on as many lanes as that kind's spares cover. A course short enough
+    // to be out whole only needs spares for the lanes still to come, on top of what is built.
+    const bool whole = !victoryLane.Empty() && lanesToVictory >= 1 && lanesOut >= lanesToVictory;
+    const int drawn = whole ? std::max(0, lanesToVictory - lanesCreated) : lanesOut;
+    auto base = [&](size_t pool) { return whole ? double(mPools[pool].made) : 0.0; };
+    std::vector<double> moverMean(mPools.size(), 0), moverVar(mPools.size(), 0);
+    std::vector<bool> seen(mPools.size(), false);
+    double dropChance = 0;  // that a lane drawn carries a pick-up
+    for (const auto& lane : lanes) {
+        const size_t i = PoolOf(lane.laneObject);
+        if (seen.size() < mPools.size()) {
+            seen.resize(mPools.size(), false);
+            moverMean.resize(mPools.size(), 0);
+            moverVar.resize(mPools.size(), 0);
+        }
+        if (seen[i]) continue;
+        seen[i] = true;
+        int chance = 0;
+        for (const auto& other : lanes)
+            if (other.laneObject.path == lane.laneObject.path)
+                chance += std::max(0, other.laneChance);
+        const double share = double(chance) / double(total);
+        dropChance += share * std::clamp(double(lane.itemChance), 0.0, 1.0);
+        const double mean = drawn * share, var = drawn * share * (1 - share);
+        QueueSpares(i, base(i) + mean, var);
+        const Pool& p = mPools[i];
+        if (!p.knowsMovers || p.movers.empty()) continue;
+        const double lanesOfKind = mean + kSpareSigmas * std::sqrt(var);
+        const double pick = 1.0 / double(p.movers.size());
+        for (const size_t m : p.movers) {
+            moverMean[m] += lanesOfKind * p.moversMean * pick;
+            moverVar[m] +=
+                lanesOfKind * (p.moversMean * pick * (1 - pick) + p.moversVar * pick * pick);
+        }
+    }
+    for (size_t m = 0; m < moverMean.size(); ++m)
+        if (moverMean[m] > 0) QueueSpares(m, base(m) + moverMean[m], moverVar[m]);
+    // Pick-ups lie on the lanes out until taken or left behind.
+    int drops = 0;
+    for (const auto& d : objectDrops) drops += std::max(0, d.dropChance);
+    if (drops <= 0 || dropChance <= 0) return;
+    for (const auto& d : objectDrops) {
+        if (d.dropChance <= 0 || d.droppedObject.Empty()) continue;
+        const double q = dropChance * double(d.dropChance) / double(drops);
+        const size_t i = PoolOf(d.droppedObject);
+        QueueSpares(i, base(i) + drawn * q, drawn * q * (1 - q));
+    }
 }
 
 GameObject* TzlGameController::TakeClone(const engine::AssetPath& path, bool& kept) {
@@ -356,7 +478,7 @@ void TzlGameController::ParkClone(GameObject& go) {
     }
     if (auto* lane = go.GetComponent<TzlLane>()) lane->ParkMovingObjects();
     // A rider on a kept clone leaves with it as it would with a destroyed one.
-    if (go.GetComponentInChildren<TzlPlayer>(true)) {
+    if (CarriesPlayer(go)) {
         engine::Object::Destroy(&go);
         return;
     }
@@ -369,18 +491,10 @@ void TzlGameController::ParkClone(GameObject& go) {
 
 void TzlGameController::WarmOne() {
     const engine::AssetPath path = mWarm[mWarmNext++];
-    GameObject* go = NewClone(path, PoolOf(path));
+    const size_t pool = PoolOf(path);
+    if (mPools[pool].queued > 0) --mPools[pool].queued;
+    GameObject* go = NewClone(path, pool);
     if (go == nullptr) return;
-    // The first spare of a lane kind brings spares of what moves on it.
-    if (const auto* lane = go->GetComponent<TzlLane>())
-        for (const auto& mover : lane->movingObjects) {
-            bool known = false;
-            for (const auto& p : mPools) known = known || p.path == mover.path;
-            if (!known) {
-                PoolOf(mover);
-                for (int i = 0; i < kMoverSpares; ++i) mWarm.push_back(mover);
-            }
-        }
     ParkClone(*go);
 }
 

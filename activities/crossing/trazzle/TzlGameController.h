@@ -116,19 +116,41 @@ public:
     void ParkCloneLater(engine::GameObject& go);
     // Kept clones waiting to be taken again, of every template.
     int ParkedCount() const;
+    // Clones built so far (spares included), of every template.
+    int ClonesMade() const { return mClonesMade; }
 
 private:
     struct Pool {
         std::string path;
         std::vector<engine::Ref<engine::GameObject>> parked;
+        int made = 0;    // clones built of this template
+        int queued = 0;  // spares still to be built
+        // A lane kind's moving objects, known from its first clone: their pools, and the
+        // mean and variance of how many one lane draws.
+        std::vector<size_t> movers;
+        double moversMean = 0, moversVar = 0;
+        bool knowsMovers = false;
     };
     std::vector<Pool> mPools;
     std::vector<engine::Ref<engine::GameObject>> mParkDue;
     static constexpr engine::Vec3 kParkedAt{-1000, -1000, 0};
-    static constexpr int kMoverSpares = 4;
+    // Spares cover this many standard deviations above the mean of what is out at once.
+    static constexpr double kSpareSigmas = 4;
     std::vector<engine::AssetPath> mWarm;
     size_t mWarmNext = 0;
+    int mClonesMade = 0;
+    float mKeptBehind = -1;  // how far behind the camera lanes stay; < 0 until known
+    int mSizedFor = -1;      // the lanes out at once the pools were last sized for
+    bool mMoversLearnt = false;
     void WarmOne();
+    // Lanes out at once: those ahead of the camera and those not yet removed behind it, or
+    // the whole of a short course.
+    int LanesOut() const;
+    bool IsLaneKind(const engine::AssetPath& path) const;
+    // Queues spares so that each pool covers what may be out at once, kSpareSigmas standard
+    // deviations above the mean of the count.
+    void SizePools(int lanesOut);
+    void QueueSpares(size_t pool, double mean, double var);
     size_t PoolOf(const engine::AssetPath& path);
     engine::GameObject* NewClone(const engine::AssetPath& path, size_t pool);
 

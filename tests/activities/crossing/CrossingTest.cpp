@@ -190,6 +190,34 @@ TEST_F(Runner, LanesBehindTheCameraComeBackAheadDrawnAgain) {
     EXPECT_GT(c->ParkedCount(), 0);
 }
 
+// Once the spares are made, a long endless course builds nothing more: the pools cover the
+// swings in how many lanes of a kind, and cars, logs and coins on them, are out at once.
+TEST_F(Runner, ALongCourseBuildsNothingOnceItsSparesAreMade) {
+    TzlGameController* c = MakeController();
+    c->lanes = {{{kRoad}, 5, 1, 0.3f},
+                {{"Trazzle/Lanes/LaneRiver"}, 3, 1, 0},
+                {{"Trazzle/Lanes/LaneGrass1"}, 2, 1, 0.5f},
+                {{"Trazzle/Lanes/LaneRail"}, 1, 1, 0}};
+    c->objectDrops = {{{kCoin}, 1}};
+    c->precreateLanes = 20;
+    w.Tick(0.02f);
+    c->playerObjects[0]->SetActive(false);  // the camera goes where it is put
+    float x = 0;
+    auto travel = [&](int lanes) {
+        for (int i = 0; i < lanes; ++i) {
+            x += 1;
+            c->cameraObject->GetTransform().SetPosition(Vec3(x, 0, 0));
+            Run(0.1f);
+        }
+    };
+    travel(60);
+    const int made = c->ClonesMade();
+    const int lanesBefore = c->lanesCreated;
+    travel(1500);
+    EXPECT_GE(c->lanesCreated - lanesBefore, 1400);
+    EXPECT_EQ(c->ClonesMade(), made);
+}
+
 // A used-up drop waits hidden for the next lane and pays again when it comes back.
 TEST_F(Runner, AUsedUpDropComesBackWithItsTouches) {
     TzlGameController* c = MakeController();

@@ -176,6 +176,51 @@ TEST_F(Scheduling, MessagesByName) {
     EXPECT_EQ(r->Hits, 4);
 }
 
+// Answers "Ping" by writing its number down, and may destroy another receiver first.
+class Pinged : public Component {
+    ENGINE_COMPONENT(Pinged, Component)
+public:
+    int id = 0;
+    std::vector<int>* heard = nullptr;
+    Ref<Component> victim;
+    void Ping() {
+        heard->push_back(id);
+        if (victim) Object::DestroyImmediate(victim.Get());
+    }
+    static void Describe(TypeBuilder<Pinged>& t) { t.Method("Ping", &Pinged::Ping); }
+};
+
+TEST_F(Scheduling, MessageReachesEveryReceiverInOrderAndSkipsOnesDestroyedOnTheWay) {
+    // The first receivers are held apart from the rest: a victim on either side must be
+    // skipped, and none be called twice or lost where the two parts meet.
+    struct Case {
+        int receivers, killer, victim;
+        std::vector<int> heard;
+    };
+    const std::vector<Case> cases = {
+        {3, -1, -1, {0, 1, 2}},
+        {12, -1, -1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {12, 0, 5, {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}},
+        {12, 2, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}},
+        {12, 9, 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = GameObject::Create("Receivers");
+        std::vector<int> heard;
+        std::vector<Pinged*> all;
+        for (int i = 0; i < c.receivers; ++i) {
+            all.push_back(o->AddComponent<Pinged>());
+            all.back()->id = i;
+            all.back()->heard = &heard;
+        }
+        if (c.killer >= 0) all[size_t(c.killer)]->victim = all[size_t(c.victim)];
+        EXPECT_TRUE(o->SendMessage("Ping"));
+        EXPECT_EQ(heard, c.heard) << c.receivers << " receivers, " << c.killer << " kills "
+                                  << c.victim;
+        Object::DestroyImmediate(o);
+    }
+}
+
 TEST(Events, OrderSnapshotAndLastResult) {
     Event<bool(int)> e;
     std::vector<int> calls;

@@ -206,6 +206,32 @@ TEST(Rigidbody, ColliderReparentedUnderABodyMovesWithIt) {
     EXPECT_EQ(hit.rigidbody, body->GetComponent<engine::Rigidbody>());
 }
 
+// A collider switched off and on again finds its body again, and waking it leaves a static
+// collider elsewhere static.
+TEST(Rigidbody, ColliderSwitchedOnAgainRidesItsBody) {
+    engine::World w;
+    engine::GameObject* body = engine::GameObject::Create("Body");
+    body->GetTransform().SetPosition({0, 5, 0});
+    auto* rb = body->AddComponent<engine::Rigidbody>();
+    rb->SetIsKinematic(true);
+    engine::GameObject* part = physics_test::Box("Part", {0, 5, 0});
+    part->GetTransform().SetParent(&body->GetTransform());
+    engine::GameObject* post = physics_test::Box("Post", {6, 5, 0});
+    physics_test::RunFor(w, 0.1f);
+    part->SetActive(false);
+    physics_test::RunFor(w, 0.1f);
+    part->SetActive(true);
+    physics_test::RunFor(w, 0.1f);
+    for (auto [go, rider] : {std::pair{part, rb}, std::pair{post, (engine::Rigidbody*)nullptr}}) {
+        engine::RaycastHit hit;
+        const engine::Vec3 at = go->GetTransform().Position();
+        ASSERT_TRUE(engine::Physics::Raycast({at + engine::Vec3(0, 5, 0), {0, -1, 0}}, hit))
+            << go->Name();
+        EXPECT_EQ(hit.collider, go->GetComponent<engine::Collider>());
+        EXPECT_EQ(hit.rigidbody, rider) << go->Name();
+    }
+}
+
 }  // namespace
 
 // With no one listening to either side, a kinematic body still pushes a dynamic one.
