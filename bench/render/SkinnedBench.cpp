@@ -56,7 +56,7 @@ void BuildYard(int widgets) {
 }
 
 // Twelve puppies in two rows in front of the props, walking; or, baked, the same shapes
-// as plain meshes standing still.
+// as plain meshes (and plain stand-ins) standing still.
 std::vector<GameObject*> PlacePuppies(bool skinned) {
     std::vector<GameObject*> out;
     for (int i = 0; i < 12; ++i) {
@@ -71,6 +71,14 @@ std::vector<GameObject*> PlacePuppies(bool skinned) {
             auto* r = p->GetComponentInChildren<SkinnedMeshRenderer>();
             auto baked = std::make_shared<Mesh>();
             r->BakeMesh(*baked);
+            // Its stand-ins baked in the same pose, so both arms draw the same triangles.
+            std::vector<Mesh::Lod> lods;
+            for (const Mesh::Lod& l : r->SharedMesh()->Lods()) {
+                auto level = std::make_shared<Mesh>();
+                SkinnedMeshRenderer::Skin(*l.mesh, r->CurrentPose(), *level);
+                lods.push_back({std::move(level), l.maxPixelsPerUnit});
+            }
+            baked->SetLods(std::move(lods));
             r->GetGameObject().AddComponent<MeshFilter>()->SetMesh(baked);
             r->GetGameObject().AddComponent<MeshRenderer>()->SetSharedMaterials(
                 r->SharedMaterials());
@@ -143,6 +151,35 @@ void BM_Skinning(benchmark::State& state) {
     state.counters["bones_each"] = double(renderers.front()->Bones().size());
 }
 BENCHMARK(BM_Skinning)->Unit(benchmark::kMicrosecond);
+
+// The same with the vertices posed on the CPU, as on a software rasteriser: the clips, the
+// palettes and each puppy's full mesh posed (the finest level a camera can pick).
+void BM_SkinningCpu(benchmark::State& state) {
+    SkinnedMeshRenderer::OverrideCpuSkinning(true);
+    {
+        World w;
+        const auto puppies = PlacePuppies(true);
+        std::vector<SkinnedMeshRenderer*> renderers;
+        std::vector<Animation*> anims;
+        for (GameObject* p : puppies) {
+            renderers.push_back(p->GetComponentInChildren<SkinnedMeshRenderer>());
+            anims.push_back(p->GetComponent<Animation>());
+        }
+        size_t vertices = 0;
+        for (auto _ : state) {
+            vertices = 0;
+            for (Animation* a : anims) a->Step(0.016f);
+            for (SkinnedMeshRenderer* r : renderers) {
+                const Mesh& drawn = r->DrawMesh()->ForPixelsPerUnit(1e9f);
+                vertices += drawn.vertices.size();
+                benchmark::DoNotOptimize(drawn.vertices.data());
+            }
+        }
+        state.counters["vertices_posed"] = double(vertices);
+    }
+    SkinnedMeshRenderer::OverrideCpuSkinning(std::nullopt);
+}
+BENCHMARK(BM_SkinningCpu)->Unit(benchmark::kMicrosecond);
 
 // Reading one puppy file (warm: the file is in the page cache) into a model. Arg 0: the
 // test puppy; arg 1: the game's first puppy, once the art is in the tree.

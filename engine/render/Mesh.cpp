@@ -115,12 +115,19 @@ const Mesh& Mesh::ForPixelsPerUnit(float pixelsPerUnit) const {
             break;
         pick = l.mesh.get();
     }
+    if (mLevelSource) mLevelSource->FillLevel(*pick);
     return *pick;
 }
 
 void Mesh::MarkChanged() {
     RecalculateBounds();
     ++mVersion;
+}
+
+void Mesh::MarkPosed() {
+    const bool lodsCurrent = mLodVersion == mVersion;
+    ++mVersion;
+    if (lodsCurrent) mLodVersion = mVersion;
 }
 
 std::shared_ptr<Mesh> BakeMesh(GameObject& root) {

@@ -63,6 +63,9 @@ public:
     bool IsDynamic() const { return mDynamic; }
     // Call after editing the arrays (the renderer re-uploads); also recomputes bounds.
     void MarkChanged();
+    // The vertices moved in place and nothing else changed (a pose written on the CPU): the
+    // renderer re-uploads, the box and the stand-ins stay.
+    void MarkPosed();
     uint64_t Version() const { return mVersion; }
 
     // Coarser stand-ins for when the mesh covers few pixels, finest first. Each one is good
@@ -75,8 +78,20 @@ public:
     void SetLods(std::vector<Lod> lods);
     // Empty once the mesh changed since SetLods.
     const std::vector<Lod>& Lods() const;
-    // The coarsest stand-in good at `pixelsPerUnit`, else this mesh.
+    // The coarsest stand-in good at `pixelsPerUnit`, else this mesh; told to the level
+    // source, if any, before it is handed out.
     const Mesh& ForPixelsPerUnit(float pixelsPerUnit) const;
+
+    // Fills a level's vertices only once a camera picks it (a skinned renderer posing on the
+    // CPU poses just the level that draws). Not copied by Clone.
+    class LevelSource {
+    public:
+        virtual void FillLevel(const Mesh& level) = 0;
+
+    protected:
+        ~LevelSource() = default;
+    };
+    void SetLevelSource(LevelSource* source) { mLevelSource = source; }
 
     // Renderer side.
     struct Gpu {
@@ -93,6 +108,7 @@ private:
     uint64_t mVersion = 1;
     std::vector<Lod> mLods;
     uint64_t mLodVersion = 0;
+    LevelSource* mLevelSource = nullptr;
     mutable Gpu mGpu;
 };
 

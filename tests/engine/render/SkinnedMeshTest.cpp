@@ -1,5 +1,8 @@
 // Skinned meshes from the test model: vertices at known poses, the clips that pose them,
 // and the GPU's pose against the CPU's.
+#include <limits>
+#include <optional>
+
 #include "ModelFixture.h"
 #include "RenderFixture.h"
 #include "engine/anim/Anim.h"
@@ -54,6 +57,20 @@ void ExpectNear(const Vec3& got, const Vec3& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-4) << what;
     EXPECT_NEAR(got.y, want.y, 1e-4) << what;
     EXPECT_NEAR(got.z, want.z, 1e-4) << what;
+}
+
+// Where skinned renderers pose, for one test.
+struct PoseOn {
+    explicit PoseOn(bool cpu) { SkinnedMeshRenderer::OverrideCpuSkinning(cpu); }
+    ~PoseOn() { SkinnedMeshRenderer::OverrideCpuSkinning(std::nullopt); }
+    PoseOn(const PoseOn&) = delete;
+    PoseOn& operator=(const PoseOn&) = delete;
+};
+
+std::shared_ptr<Model> Puppy() {
+    static const auto model =
+        Model::ParseFile(ModelDataDir() + "/TestPuppy.glb", "TestPuppy.glb", "");
+    return model;
 }
 
 TEST(SkinnedMesh, VerticesFollowTheirBonesAtKnownPoses) {
@@ -227,19 +244,142 @@ TEST(ModelClips, EventsFromTheFileFireOnCrossing) {
     EXPECT_EQ(listener->heard.size(), 1u);
 }
 
-// ---- on the GPU ----
+// ---- posed on the CPU ----
 
-// Draws the stick bent with the GPU's skinning, then its CPU bake as a plain mesh in the
+// The level a camera picks: the full mesh above every stand-in's range, else the stand-in.
+const Mesh& Pick(Mesh& drawn, size_t level) {
+    if (level == 0) return drawn.ForPixelsPerUnit(std::numeric_limits<float>::max());
+    return drawn.ForPixelsPerUnit(drawn.Lods()[level - 1].maxPixelsPerUnit);
+}
+
+const Mesh& Source(const SkinnedMeshRenderer& r, size_t level) {
+    return level == 0 ? *r.SharedMesh() : *r.SharedMesh()->Lods()[level - 1].mesh;
+}
+
+// Each level, picked, is a plain mesh in the pose the vertex stage would give it (the blended
+// rows applied to the bind pose), inside the renderer's posed box: the puppy mid-walk at
+// every stand-in, the stick mid-fade with its middle ring on two bones.
+TEST(CpuSkinning, EachPickedLevelIsPosedLikeTheBake) {
+    World w;
+    const PoseOn cpu(true);
+    const struct {
+        const char* name;
+        std::function<SkinnedMeshRenderer*()> make;
+    } cases[] = {
+        {"puppy walking",
+         [] {
+             GameObject* puppy = Puppy()->Instantiate();
+             auto* a = puppy->GetComponent<Animation>();
+             a->Play("A_walk");
+             a->GetState("A_walk")->SetTime(0.3f);
+             a->Sample();
+             return puppy->GetComponentInChildren<SkinnedMeshRenderer>();
+         }},
+        {"stick fading from bent to straight",
+         [] {
+             Stick s = MakeStick();
+             s.anim->GetState("Bend")->SetWrapMode(WrapMode::ClampForever);
+             s.anim->Play("Bend");
+             for (int i = 0; i < 10; ++i) s.anim->Step(0.1f);
+             s.anim->CrossFade("Straight", 1.0f);
+             for (int i = 0; i < 5; ++i) s.anim->Step(0.1f);
+             return s.body;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinnedMeshRenderer* r = c.make();
+        Mesh* drawn = r->DrawMesh();
+        ASSERT_NE(drawn, nullptr);
+        const Bounds box = drawn->Bounds();
+        const size_t levels = drawn->Lods().size();
+        for (size_t level = 0; level <= levels; ++level) {
+            SCOPED_TRACE(level);
+            const Mesh& picked = Pick(*drawn, level);
+            EXPECT_FALSE(picked.HasSkin()) << "drawn by the plain programs";
+            Mesh baked;
+            SkinnedMeshRenderer::Skin(Source(*r, level), r->CurrentPose(), baked);
+            ASSERT_EQ(picked.vertices.size(), baked.vertices.size());
+            ASSERT_EQ(picked.normals.size(), baked.normals.size());
+            for (size_t v = 0; v < baked.vertices.size(); ++v) {
+                ASSERT_LT(glm::length(picked.vertices[v] - baked.vertices[v]), 1e-4f) << v;
+                ASSERT_GT(glm::dot(glm::normalize(picked.normals[v]), baked.normals[v]), 0.9999f)
+                    << v;
+                ASSERT_TRUE(glm::all(glm::lessThanEqual(glm::abs(picked.vertices[v] - box.center),
+                                                        box.extents + 1e-4f)))
+                    << "culling's box holds vertex " << v;
+            }
+        }
+        EXPECT_EQ(drawn->Lods().size(), r->SharedMesh()->Lods().size())
+            << "posing in place keeps the stand-ins";
+    }
+}
+
+// A level is posed when picked, in the pose of that frame: one picked again after the bones
+// moved is not drawn stale, and one nobody picks is left alone.
+TEST(CpuSkinning, SwitchingLevelMidRunDrawsTheCurrentPose) {
+    World w;
+    const PoseOn cpu(true);
+    GameObject* puppy = Puppy()->Instantiate();
+    auto* anim = puppy->GetComponent<Animation>();
+    anim->Play("A_walk");
+    auto* r = puppy->GetComponentInChildren<SkinnedMeshRenderer>();
+    auto expectPosed = [&](size_t level) {
+        Mesh* drawn = r->DrawMesh();
+        const Mesh& picked = Pick(*drawn, level);
+        Mesh baked;
+        SkinnedMeshRenderer::Skin(Source(*r, level), r->CurrentPose(), baked);
+        float worst = 0;
+        for (size_t v = 0; v < baked.vertices.size(); ++v)
+            worst = std::max(worst, glm::length(picked.vertices[v] - baked.vertices[v]));
+        EXPECT_LT(worst, 1e-4f) << "level " << level;
+    };
+    ASSERT_GE(r->DrawMesh()->Lods().size(), 2u);
+    const size_t coarse = r->DrawMesh()->Lods().size();
+    anim->GetState("A_walk")->SetTime(0.1f);
+    anim->Sample();
+    expectPosed(coarse);
+    const uint64_t untouched = r->DrawMesh()->Lods()[0].mesh->Version();
+    anim->GetState("A_walk")->SetTime(0.5f);
+    anim->Sample();
+    expectPosed(0);
+    anim->GetState("A_walk")->SetTime(0.7f);
+    anim->Sample();
+    expectPosed(coarse);
+    EXPECT_EQ(r->DrawMesh()->Lods()[0].mesh->Version(), untouched)
+        << "a level nobody picked is not posed";
+}
+
+// Switching where it poses mid-run: the renderer draws its copies again in the other form.
+TEST(CpuSkinning, TheRendererFollowsASwitchOnItsNextDraw) {
+    World w;
+    GameObject* puppy = Puppy()->Instantiate();
+    auto* r = puppy->GetComponentInChildren<SkinnedMeshRenderer>();
+    for (const bool cpu : {true, false, true}) {
+        SCOPED_TRACE(cpu);
+        const PoseOn on(cpu);
+        const Mesh* drawn = r->DrawMesh();
+        EXPECT_EQ(drawn->HasSkin(), !cpu);
+        for (const Mesh::Lod& l : drawn->Lods()) EXPECT_EQ(l.mesh->HasSkin(), !cpu);
+    }
+}
+
+// ---- drawn ----
+
+// Draws the stick bent, posed on the GPU or on the CPU, then its bake as a plain mesh in the
 // same place, and compares the pictures.
-TEST_F(RenderTest, GpuPoseMatchesTheBake) {
+class PosedStick : public RenderTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PosedStick, MatchesTheBake) {
     SKIP_WITHOUT_GL();
+    const PoseOn on(GetParam());
     Camera* cam = MakeCamera({0.5f, 1, -4}, Color(0, 0, 1, 1));
     GameObject::Create("Sun")->AddComponent<Light>();
     Stick s = MakeStick();
     s.root->GetTransform().Find("Hat")->GetGameObject().SetActive(false);
     const Image bind = Frame();
     s.upper->SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1)));
-    const Image gpu = Frame();
+    const Image posed = Frame();
 
     auto baked = std::make_shared<Mesh>();
     s.body->BakeMesh(*baked);
@@ -253,16 +393,83 @@ TEST_F(RenderTest, GpuPoseMatchesTheBake) {
     int differ = 0, moved = 0, covered = 0;
     for (int y = 0; y < cpu.height; ++y)
         for (int x = 0; x < cpu.width; ++x) {
-            const Color a = gpu.GetPixel(x, y), b = cpu.GetPixel(x, y);
+            const Color a = posed.GetPixel(x, y), b = cpu.GetPixel(x, y);
             differ += !Near(a, b, 0.02f);
             moved += !Near(a, bind.GetPixel(x, y), 0.02f);
             covered += !Near(b, Color(0, 0, 1, 1), 0.02f);
         }
     EXPECT_GT(covered, 500) << "the stick is in view";
     EXPECT_GT(moved, 300) << "the bend shows";
-    EXPECT_LE(differ, 10) << "GPU and CPU poses agree";
+    EXPECT_LE(differ, 10) << "the drawn pose and the bake agree";
     // The bent top, lit orange, sits at the right of the column.
-    EXPECT_GT(At(gpu, cam->WorldToScreenPoint({0.75f, 1, -0.1f})).r, 0.5f);
+    EXPECT_GT(At(posed, cam->WorldToScreenPoint({0.75f, 1, -0.1f})).r, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(PosedOn, PosedStick, testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Cpu" : "Gpu"; });
+
+// Walking puppies with flat shadows on a ground, posed on the GPU and then on the CPU in the
+// same pose: the same picture, shadows included, near and at a stand-in's distance.
+TEST_F(RenderTest, CpuAndGpuPosesDrawTheSamePuppiesAndShadows) {
+    SKIP_WITHOUT_GL();
+    Camera* cam = MakeCamera({0, 1.6f, -3.5f}, Color(0.55f, 0.75f, 0.95f, 1));
+    cam->GetTransform().SetEulerAngles({20, 0, 0});
+    GameObject* ground = MakeBox({0, -0.05f, 0}, Color(0.6f, 0.9f, 0.5f, 1));
+    ground->GetTransform().SetLocalScale({40, 0.1f, 40});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>();
+    const Vec3 light = glm::normalize(Vec3(1, -1.5f, 0.5f));
+    sun->GetTransform().SetRotation(math::LookRotation(light));
+    const struct {
+        Vec3 at;
+        float time;
+    } placed[] = {{{-0.8f, 0, 0}, 0.2f}, {{0.9f, 0, 0.8f}, 0.55f}, {{0, 0, 12}, 0.4f}};
+    for (const auto& p : placed) {
+        GameObject* puppy = Puppy()->Instantiate();
+        puppy->GetTransform().SetPosition(p.at);
+        puppy->GetTransform().SetLocalScale(Vec3(2));
+        auto* anim = puppy->GetComponent<Animation>();
+        anim->Play("A_walk");
+        anim->GetState("A_walk")->SetTime(p.time);
+        anim->GetState("A_walk")->SetSpeed(0);
+        for (SkinnedMeshRenderer* r : puppy->GetComponentsInChildren<SkinnedMeshRenderer>()) {
+            std::vector<std::shared_ptr<Material>> mats;
+            for (const auto& m : r->SharedMaterials()) {
+                auto shadowed = Material::Create("Character/PlanarShadow");
+                shadowed->SetColor(m ? m->Color() : Color::White());
+                shadowed->SetVector("_WorldPos", Vec4(p.at, 0));
+                shadowed->SetVector("_ShadowProjDir", Vec4(light, 0));
+                shadowed->SetVector("_ShadowPlane", Vec4(0, 1, 0, 0.02f));
+                shadowed->SetVector("_ShadowFadeParams", Vec4(0, 2, 0.7f, 0));
+                shadowed->SetFloat("_ShadowFalloff", 1.35f);
+                mats.push_back(std::move(shadowed));
+            }
+            r->SetSharedMaterials(mats);
+        }
+    }
+    Image gpu, cpu;
+    {
+        const PoseOn on(false);
+        gpu = Frame();
+    }
+    {
+        const PoseOn on(true);
+        cpu = Frame();
+    }
+    const Color sky(0.55f, 0.75f, 0.95f, 1), grass(0.6f, 0.9f, 0.5f, 1);
+    int differ = 0, puppies = 0, shaded = 0;
+    for (int y = 0; y < cpu.height; ++y)
+        for (int x = 0; x < cpu.width; ++x) {
+            const Color a = gpu.GetPixel(x, y), b = cpu.GetPixel(x, y);
+            differ += !Near(a, b, 0.02f);
+            const bool onGround = Near(a, grass, 0.25f) && a.g > a.r;
+            puppies += !Near(a, sky, 0.02f) && !onGround;
+            // The shadow: the ground darkened in its own hue.
+            shaded += onGround && a.g < grass.g - 0.1f;
+        }
+    EXPECT_GT(puppies, 1000) << "the puppies are in view";
+    EXPECT_GT(shaded, 200) << "their shadows fall on the ground";
+    EXPECT_LE(differ, 20) << "posed on the CPU, they look as posed on the GPU";
 }
 
 // The hat's texture: its top row red on the left of the image, blue on the right, its
