@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UIWidget.h"
 #include "framework/media/Common.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/Animal.h"
@@ -31,7 +32,8 @@ void ApplicationScene::OnApplicationStart() {
     mTitleLoad->BuildBudget = kTitleBuildPerFrame;
     // Once the title has taken over, the caches' entries are its own.
     mTitleLoad->Completed.Add([this](engine::AsyncOperation&) { mWarm.clear(); }, this);
-    mWarmSteps = {&ApplicationScene::WarmPhysics, &ApplicationScene::WarmTitlePuppy};
+    mWarmSteps = {&ApplicationScene::WarmPhysics, &ApplicationScene::WarmTitlePuppy,
+                  &ApplicationScene::WarmTitleWidgets};
     Invoke("LoadFirstScene", SPLASH_WAIT_TIME);
 }
 
@@ -39,6 +41,19 @@ void ApplicationScene::SuperLateUpdate() {
     // After the title's build, so that no splash frame does both.
     if (mTitleLoad && mTitleLoad->Progress() < 0.9f) return;
     if (mWarmNext < mWarmSteps.size()) (this->*mWarmSteps[mWarmNext++])();
+}
+
+void ApplicationScene::WarmTitleWidgets() {
+    // The built, still hidden widgets make their images, and lay out once, which puts their
+    // glyphs in the fonts; they lay out again when they show.
+    for (engine::Scene* scene : engine::World::Current().Scenes()) {
+        if (scene->IsLoaded() || scene->Name() != kTitleScene) continue;
+        for (engine::GameObject* root : scene->RootObjects())
+            for (engine::UIWidget* w : root->GetComponentsInChildren<engine::UIWidget>(true)) {
+                w->MainTexture();
+                w->Geometry();
+            }
+    }
 }
 
 void ApplicationScene::WarmPhysics() {

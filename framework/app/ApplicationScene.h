@@ -3,8 +3,8 @@
 // opens the title page "Home" three seconds after its first frame. The title is read and
 // built in the background while the splash plays and only switched to then, so the frame
 // of the switch does not build the whole page; what the title's first frame would load or
-// set up first (the physics of its buttons, the running puppy's model) is made ready on
-// splash frames too, one piece a frame.
+// set up first (the physics of its buttons, the running puppy's model, its widgets' images and
+// glyphs) is made ready on splash frames too, one piece a frame.
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +48,7 @@ public:
 private:
     void WarmPhysics();
     void WarmTitlePuppy();
+    void WarmTitleWidgets();
 
     std::shared_ptr<engine::AsyncOperation> mTitleLoad;
     std::vector<void (ApplicationScene::*)()> mWarmSteps;
