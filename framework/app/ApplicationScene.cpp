@@ -31,7 +31,11 @@ void ApplicationScene::OnApplicationStart() {
     mTitleLoad->AllowSceneActivation = false;
     mTitleLoad->BuildBudget = kTitleBuildPerFrame;
     // Once the title has taken over, the caches' entries are its own.
-    mTitleLoad->Completed.Add([this](engine::AsyncOperation&) { mWarm.clear(); }, this);
+    mTitleLoad->Completed.Add(
+        [self = engine::Ref<ApplicationScene>(this)](engine::AsyncOperation&) {
+            if (self) self->mWarm.clear();
+        },
+        this);
     mWarmSteps = {&ApplicationScene::WarmPhysics, &ApplicationScene::WarmTitlePuppy,
                   &ApplicationScene::WarmTitleWidgets};
     Invoke("LoadFirstScene", SPLASH_WAIT_TIME);
