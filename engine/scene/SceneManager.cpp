@@ -161,7 +161,7 @@ struct SceneState {
             op.mStage = Stage::Building;
         }
         if (op.mStage == Stage::Building) {
-            const bool built = op.mBuilder->Step(budget);
+            const bool built = op.mBuilder->Step(op.BuildBudget > 0 ? op.BuildBudget : budget);
             const size_t done = op.mBuilder->BuiltCount();
             const size_t known =
                 std::max(op.mTemplate->NodeCount(), done + op.mBuilder->PendingCount());

@@ -35,6 +35,8 @@ public:
     // Done without a scene: the name was unknown or the file faulty.
     bool Failed() const { return mFailed; }
     bool AllowSceneActivation = true;
+    // Entries this load builds per frame; 0 takes SetBackgroundBuildBudget's.
+    size_t BuildBudget = 0;
     Event<void(AsyncOperation&)> Completed;
 
 private:

@@ -1,13 +1,17 @@
 // The launch and the title page, played headless.
 #include <gtest/gtest.h>
 
+#include "engine/render/GltfModel.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/ui/UI.h"
+#include "framework/app/ApplicationScene.h"
 #include "framework/app/BaseApplication.h"
 #include "framework/app/NativeDelegate.h"
 #include "framework/media/Sound2D.h"
 #include "framework/ui/UiServices.h"
 #include "game_model/Animal.h"
+#include "game_model/GameManager.h"
+#include "game_model/tables/AniTemplate.h"
 #include "home/title/Home.h"
 #include "tests/e2e/framework/SwitchPages.h"
 
@@ -96,6 +100,52 @@ TEST_F(TitleRun, LaunchPlaysTheSplashThenOpensTheTitleWithTheRunningPuppy) {
     runTo(10.45);
     EXPECT_EQ(home->BarkCount(), 2);
     EXPECT_EQ(ActiveScene(), "Home") << "the title is loaded once";
+}
+
+// The splash builds the title out of sight and loads its puppy ahead; the switch only lets
+// the built page in.
+TEST_F(TitleRun, TheSplashPreparesTheTitleAndTheSwitchOnlyLetsItIn) {
+    auto& host = Start("Launch");
+    host.Seconds(1.0f);
+    auto* app = dynamic_cast<ApplicationScene*>(BaseApplication::AppInstance());
+    ASSERT_NE(app, nullptr);
+    const std::shared_ptr<engine::AsyncOperation> load = app->TitleLoad();
+    ASSERT_NE(load, nullptr);
+    EXPECT_FLOAT_EQ(load->Progress(), 0.9f) << "built and held";
+    EXPECT_FALSE(load->IsDone());
+    EXPECT_EQ(app->WarmStepsLeft(), 0u);
+    EXPECT_EQ(ActiveScene(), "Launch");
+    EXPECT_EQ(engine::SceneManager::SceneCount(), 1) << "the built title is not shown";
+    EXPECT_EQ(engine::GameObject::Find(kPlay), nullptr) << "the game's look-ups miss it";
+    if (engine::GameObject* play = host.Find(kPlay)) {
+        EXPECT_FALSE(play->ActiveInHierarchy());
+    }
+
+    // The running puppy's model is in the cache already.
+    const auto* row =
+        game_model::AniTemplate::Tem(game_model::GameManager::Instance().SelectedAniKey);
+    ASSERT_NE(row, nullptr);
+    const size_t cached = engine::Resources::CachedCount();
+    const auto tmpl = engine::Resources::LoadTemplate(
+        std::string(game_model::Animal::kPrefabFolder) + row->PrefabName);
+    ASSERT_NE(tmpl, nullptr);
+    std::string model;
+    for (const auto& c : tmpl->Root().components)
+        for (const auto& [info, value] : c.settings)
+            if (c.type == "ModelInstance" && info->name == "Model")
+                model = value.get<std::string>();
+    ASSERT_FALSE(model.empty());
+    EXPECT_NE(engine::Resources::Load<engine::Model>(model), nullptr);
+    EXPECT_EQ(engine::Resources::CachedCount(), cached);
+
+    for (int i = 0; i < 180 && ActiveScene() != "Home"; ++i) host.Frames(1);
+    ASSERT_EQ(ActiveScene(), "Home");
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_FALSE(load->Failed());
+    EXPECT_EQ(app->TitleLoad(), nullptr);
+    ASSERT_NE(engine::GameObject::Find(kPlay), nullptr);
+    EXPECT_TRUE(engine::GameObject::Find(kPlay)->ActiveInHierarchy());
+    EXPECT_NE(host.Find(kPuppy), nullptr);
 }
 
 // Play shrinks, a second tap does nothing, and the page switch opens the yard.

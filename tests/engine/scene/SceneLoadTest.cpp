@@ -230,6 +230,26 @@ TEST_F(SceneLoad, AwaitedReadsFinishInTheSameFrameCountEveryTime) {
     SceneManager::SetAwaitBackgroundReads(false);
 }
 
+// A load's own budget spreads only that load; the next one builds at the manager's again.
+TEST_F(SceneLoad, AnOperationsBuildBudgetSpreadsThatLoadAlone) {
+    SceneManager::LoadSceneNow("Tree", LoadSceneMode::Single);
+    SceneManager::SetAwaitBackgroundReads(true);
+    auto slow = SceneManager::LoadSceneAsync("Nested", LoadSceneMode::Single);
+    slow->BuildBudget = 1;
+    int frames = 0;
+    for (; frames < 100 && !slow->IsDone(); ++frames) world.Tick(0.02f);
+    EXPECT_TRUE(slow->IsDone());
+    EXPECT_FALSE(slow->Failed());
+    EXPECT_GT(frames, 2) << "one entry a frame";
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Nested");
+
+    auto next = SceneManager::LoadSceneAsync("Tree", LoadSceneMode::Single);
+    world.Tick(0.02f);
+    EXPECT_TRUE(next->IsDone());
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Tree");
+    SceneManager::SetAwaitBackgroundReads(false);
+}
+
 TEST_F(SceneLoad, AsyncFailuresCompleteInsteadOfHanging) {
     Scene* tree = SceneManager::LoadSceneNow("Tree", LoadSceneMode::Single);
     for (const char* name : {"NoSuchScene", "Malformed", "BadEnum"}) {
