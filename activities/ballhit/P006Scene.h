@@ -4,6 +4,7 @@
 // it straight from the rack. The puppy runs under the ball and hits it back, and the player
 // hits the return with a tap. Every puppy hit fills the bar; the eighth ends the game, the
 // puppy runs to the middle and the page completes. A missed return only comes up again.
+#include <memory>
 #include <vector>
 
 #include "activities/base/PMiniGame.h"
@@ -11,6 +12,10 @@
 class P006Ball;
 class P006Dog;
 class P006ProgressBar;
+
+namespace engine {
+class AudioClip;
+}
 
 class P006Scene : public PMiniGame {
     ENGINE_COMPONENT(P006Scene, PMiniGame)
@@ -58,4 +63,8 @@ private:
     void InitBalls();
     void InitDogCenterPos();
     void OnDogArrivedAtCentre();
+    void KeepSoundsLoaded();
+
+    // The clips of the rally's sounds, read while the page loads.
+    std::vector<std::shared_ptr<engine::AudioClip>> mKeptClips;
 };

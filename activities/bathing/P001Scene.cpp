@@ -107,6 +107,18 @@ GameObject* P001Scene::FindInArt(const char* name) const {
 void P001Scene::SuperAwake() {
     PMiniGame::SuperAwake();
     InitAnimal();
+    CoarsenBeads();
+}
+
+// The rim beads and foam balls are under a hundred pixels across even in the front: a
+// sphere of two thirds the usual facets stays round there with under half the triangles,
+// and its own coarser stand-ins still serve the far side of the tub.
+void P001Scene::CoarsenBeads() {
+    GameObject* beads = FindInArt("Beads");
+    if (beads == nullptr) return;
+    static const std::shared_ptr<engine::Mesh> kBead =
+        engine::Mesh::Primitive(engine::PrimitiveType::Sphere, kBeadSegments);
+    for (auto* f : beads->GetComponentsInChildren<engine::MeshFilter>(true)) f->SetMesh(kBead);
 }
 
 void P001Scene::SuperStart() {

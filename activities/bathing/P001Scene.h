@@ -23,7 +23,9 @@ class P001Scene : public PMiniGame {
 public:
     static constexpr const char* kBubblePrefix = "Entities/Items/Prefab/PR_BubbleS_0";
     // Facets around a bubble's ball (the primitive default is 12).
-    static constexpr int kBubbleSegments = 6;
+    static constexpr int kBubbleSegments = 5;
+    // Facets around the tub's rim beads and foam balls, under "Beads".
+    static constexpr int kBeadSegments = 8;
     static constexpr const char* kSoapDoneEffect = "Particles/ChangeOther/ChangeOther";
     static constexpr const char* kRinseDoneEffect = "Particles/ChangeClothes/ChangeClothes";
     static constexpr const char* kFinishEffect = "Particles/TrainFinish/TrainFinish";
@@ -81,6 +83,7 @@ public:
 private:
     engine::GameObject* FindInArt(const char* name) const;
     void InitAnimal();
+    void CoarsenBeads();
     void InitSoap();
     void InitJet();
     void MoveCameraToDog();

@@ -4,6 +4,8 @@
 // back, and the meal pays gems at once and experience by a flying reward. The fifth meal
 // wins the game. While the puppy is away the camera follows it.
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "activities/base/PMiniGame.h"
 #include "engine/tween/Tween.h"
@@ -72,4 +74,8 @@ private:
     void FeedFoodEvent(DragObject* item);
     void ShowFood();
     void AddExp(int gems);
+    void KeepAssetsLoaded();
+
+    // The textures and sound clips the meal's end shows and plays, read while the page loads.
+    std::vector<std::shared_ptr<void>> mKeptAssets;
 };

@@ -86,11 +86,13 @@ def tub():
         shape("Band", "Cylinder", "#f48fb1", (x, 0.26, cz), (1.475, 0.03, 0.935)),
         shape("Water", "Cylinder", "#81d4fa", (x, 0.425, cz), (1.36, 0.004, 0.84)),
     ]
-    # A soft beaded rim: round beads close together along the tub's edge.
-    beads = 28
-    for i in range(beads):
-        a = 2 * math.pi * i / beads
-        parts.append(shape("Rim%d" % i, "Sphere", "#fff8fb" if i % 2 else "#fce4ec",
+    # A soft beaded rim: round beads close together along the tub's edge. Beads and foam
+    # balls sit together under "Beads", which the page draws with coarser spheres.
+    beads = []
+    count = 28
+    for i in range(count):
+        a = 2 * math.pi * i / count
+        beads.append(shape("Rim%d" % i, "Sphere", "#fff8fb" if i % 2 else "#fce4ec",
                            (x + 0.72 * math.cos(a), 0.43, cz + 0.455 * math.sin(a)),
                            (0.15, 0.11, 0.15)))
     for i, (dx, dz) in enumerate([(-0.55, -0.3), (0.55, -0.3), (-0.55, 0.4), (0.55, 0.4)]):
@@ -100,7 +102,7 @@ def tub():
             (-0.58, 0.05, 0.12), (0.25, -0.37, 0.1), (-0.15, -0.4, 0.09), (0.6, 0.2, 0.13),
             (-0.45, 0.3, 0.12), (0.1, 0.38, 0.1)]
     for i, (dx, dz, s) in enumerate(foam):
-        parts.append(shape("Foam%d" % i, "Sphere", "#ffffff", (x + dx, 0.45, z + 0.12 + dz),
+        beads.append(shape("Foam%d" % i, "Sphere", "#ffffff", (x + dx, 0.45, z + 0.12 + dz),
                            (s, s * 0.7, s)))
     duck = obj("Duck", (x - 0.42, 0.44, z - 0.1), (0, 30, 0), children=[
         shape("Body", "Sphere", "#ffeb3b", (0, 0.04, 0), (0.16, 0.11, 0.2)),
@@ -109,7 +111,7 @@ def tub():
         shape("EyeL", "Sphere", "#5d4037", (0.03, 0.14, -0.1), (0.018, 0.018, 0.01)),
         shape("EyeR", "Sphere", "#5d4037", (-0.03, 0.14, -0.1), (0.018, 0.018, 0.01)),
         shape("Tail", "Sphere", "#fdd835", (0, 0.08, 0.1), (0.06, 0.05, 0.05))])
-    return obj("Tub", children=parts + [duck])
+    return obj("Tub", children=parts + [obj("Beads", children=beads), duck])
 
 
 def bathroom():

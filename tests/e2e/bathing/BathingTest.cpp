@@ -203,6 +203,21 @@ TEST_F(Bathing, LeavingBeforeTheRinseEndsPaysNothing) {
     EXPECT_EQ(Gm().QueryGemCount(), 7);
 }
 
+// The tub's rim beads and foam balls are many and close together: they all draw one ball
+// coarser than the default sphere, whose own stand-ins serve the far side.
+TEST_F(Bathing, TheTubsBeadsAndFoamDrawOneCoarseBall) {
+    Start("Main", 1, 640, 360);
+    Enter("P001", 1002);
+    engine::GameObject* beads = Find("//Beads");
+    ASSERT_NE(beads, nullptr);
+    std::set<const engine::Mesh*> meshes;
+    const auto filters = beads->GetComponentsInChildren<engine::MeshFilter>(true);
+    for (auto* f : filters) meshes.insert(f->Mesh().get());
+    EXPECT_EQ(filters.size(), 38u);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_LE((*meshes.begin())->triangles.size() / 3, 230u);
+}
+
 // Random taps, drags, swipes, held presses, the back key, and drags that start on the tools:
 // no exception, and the page can still be left.
 class BathingRandomInput : public Bathing, public ::testing::WithParamInterface<uint64_t> {};
