@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Game, GameAtlasEdges,
                                            "UI/Game/Atlas/Popups"));
 
 // The yard editor's round buttons stand on a solid lip: a see-through dark shadow beside the
-// white rim filtered to a grey seam. All eight are there, their emoji judged in full.
+// white rim filtered to a grey seam. All twelve are there (the four operate buttons also in
+// their greyed form), their emoji judged in full.
 TEST(AtlasEdges, TheEditorButtonsHaveNoSeam) {
     Log::SetConsole(false);
     Assets::SetRoot(PUPPY_GAME_ASSETS);
@@ -213,7 +214,7 @@ TEST(AtlasEdges, TheEditorButtonsHaveNoSeam) {
         buttons += button;
         return button;
     });
-    EXPECT_EQ(buttons, 8);
+    EXPECT_EQ(buttons, 12);
     EXPECT_LE(r.worstEdge, kTolerance) << r.where;
     EXPECT_LE(r.worstLeak, kTolerance) << r.where;
     Resources::DropAll();
