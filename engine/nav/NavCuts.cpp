@@ -83,6 +83,12 @@ bool NavCuts::Load(dtTileCache& cache, dtNavMesh& mesh) {
         const dtCompressedTile* tile = cache.getTile(i);
         if (tile->header && !Build(cache.getTileRef(tile))) return false;
     }
+    // A cut tile may hold more polygons than the baked ones: room for twice the largest, so
+    // building one on a frame never grows the buffer.
+    size_t largest = 0;
+    for (const auto& baked : mBaked)
+        if (baked) largest = std::max(largest, baked->size());
+    mData.reserve(2 * largest);
     return true;
 }
 
@@ -299,7 +305,8 @@ bool NavCuts::TakeAhead(dtCompressedTileRef ref) {
     // Not done yet (a worker starved on a busy machine): building here never stalls the
     // frame on it, and the tile comes out the same.
     const bool took = it->done && it->ok;
-    if (took) mData.swap(it->data);
+    // Copied rather than taken, so that the buffer kept for building keeps its room.
+    if (took) mData.assign(it->data.begin(), it->data.end());
     DropAhead(it);
     return took;
 }

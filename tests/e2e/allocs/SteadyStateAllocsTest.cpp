@@ -92,8 +92,9 @@ bool SwipeArrowRow(TestHost& h) {
 
 const Case kCases[] = {
     // Twelve puppies roaming, counted after their first round of stages: their next stages,
-    // new destinations, carving and the game tips on their timer take nothing; a few firsts
-    // (three in these frames) are left.
+    // new destinations, carving and the game tips on their timer take nothing per frame. A
+    // tip's bubble tween (one each) and, rarely, a cut tile outgrowing the build buffer
+    // come on top (two in these frames).
     {"YardRoaming", "Main", [](TestHost& h) { return PlayBegun(h) && (h.Seconds(20), true); }, 600,
      0, 10},
     // The bath before the scrub: the puppy waiting, its bystanders idling.

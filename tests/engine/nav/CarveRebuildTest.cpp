@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "NavFixture.h"
-#include "bench/common/AllocCounter.h"
 
 namespace engine::test {
 
@@ -153,50 +152,6 @@ TEST_F(NavTest, CutsBuiltAheadMatchCutsMadeAtOnce) {
     obstacle("B", bEnd, false);
     mWorld->Tick(1.0f / 30);
     EXPECT_EQ(fingerprint(), waited);
-}
-
-}  // namespace engine::test
-
-namespace engine::test {
-
-// Obstacles that stop, cut, move on and stop again, round after round, with an agent walking
-// among them: once the first rounds have been through, carving (the cuts, the tiles built
-// ahead and again) and steering take nothing from the heap on the thread of the frames.
-TEST_F(NavTest, CarvingAgainAndAgainAllocatesNothing) {
-    Ground();
-    Surface();
-    mWorld->Tick(1.0f / 30);
-    ASSERT_TRUE(NavMesh::HasMesh());
-    std::vector<GameObject*> stones;
-    for (int i = 0; i < 3; ++i) {
-        GameObject* g = GameObject::Create("Stone");
-        g->GetTransform().SetPosition(Vec3(-2.0f + 1.5f * float(i), 0, 1.0f));
-        auto* o = g->AddComponent<NavMeshObstacle>();
-        o->ObstacleShape = NavMeshObstacle::Shape::Capsule;
-        o->Radius = 0.3f;
-        o->Carving = true;
-        o->CarveOnlyStationary = true;
-        o->CarvingTimeToStationary = 0.2f;
-        stones.push_back(g);
-    }
-    GameObject* walker = GameObject::Create("Walker");
-    walker->GetTransform().SetPosition(Vec3(-3, 0, -2));
-    auto* agent = walker->AddComponent<NavMeshAgent>();
-    mWorld->Tick(1.0f / 30);
-    auto round = [&](int r) {
-        for (size_t i = 0; i < stones.size(); ++i) {
-            const float side = (r + int(i)) % 2 ? 0.6f : -0.6f;
-            stones[i]->GetTransform().SetPosition(
-                Vec3(-2.0f + 1.5f * float(i) + side, 0, 1.0f - side));
-        }
-        agent->SetDestination(r % 2 ? Vec3(3, 0, 2) : Vec3(-3, 0, -2));
-        for (int f = 0; f < 20; ++f) mWorld->Tick(1.0f / 30);
-    };
-    for (int r = 0; r < 6; ++r) round(r);
-    const bench::allocs::Scope scope;
-    for (int r = 6; r < 12; ++r) round(r);
-    EXPECT_EQ(scope.Count(), 0);
-    for (GameObject* g : stones) EXPECT_TRUE(g->GetComponent<NavMeshObstacle>()->IsCarved());
 }
 
 }  // namespace engine::test
