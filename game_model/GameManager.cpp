@@ -214,7 +214,14 @@ void GameManager::SetIsNewBuildUnit(std::string_view buildKey, bool isNew) {
 // ---- saved flags ----
 
 bool GameManager::ReadFlag(std::string_view key) const {
-    return UserData::Instance().GetValue(key, DataValue(false)).ToBool();
+    // Read as GetValue would with a false default, but without the value's copy of the key:
+    // flags are read on the frame's path.
+    const auto text = UserData::Instance().FindValue(key);
+    if (!text) return false;
+    if (const auto flag = DataValue::ParseBool(*text)) return *flag;
+    engine::Log::WarningF("Saved value '{}' of key '{}' is no bool; reading the default", *text,
+                          key);
+    return false;
 }
 
 void GameManager::WriteFlag(std::string_view key, bool value) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -61,10 +62,17 @@ std::optional<std::int64_t> ParseLocalTime(std::string_view text) {
     return static_cast<std::int64_t>(t);
 }
 
+template <typename Out>
+Out FormatGameKey(Out out, int aniKey, std::string_view gameName) {
+    return fmt::format_to(out, "DOG_GAME:{}_{}", aniKey, gameName);
+}
+
 }  // namespace
 
 std::string GameManager::ToKey(int aniKey, std::string_view gameName) {
-    return fmt::format("DOG_GAME:{}_{}", aniKey, gameName);
+    std::string key;
+    FormatGameKey(std::back_inserter(key), aniKey, gameName);
+    return key;
 }
 
 std::string GameManager::ToCompletedTimesKey(int dogKey, std::string_view page) {
@@ -84,7 +92,10 @@ bool GameManager::IsGameOpened(int dogKey, PageNumber pageNumber) const {
 }
 
 bool GameManager::IsGameOpened(int dogKey, std::string_view pageNumber) const {
-    return ReadFlag(ToKey(dogKey, pageNumber));
+    // Asked for every game on each tip: the key is made in a buffer on the stack.
+    fmt::memory_buffer key;
+    FormatGameKey(std::back_inserter(key), dogKey, pageNumber);
+    return ReadFlag(std::string_view(key.data(), key.size()));
 }
 
 void GameManager::CompleteGame(int aniKey, PageNumber pageNumber) {
@@ -171,17 +182,20 @@ bool GameManager::IsAchievementCompleted(int dogKey) const {
 }
 
 PageNumber GameManager::RandomGame(int dogKey) const {
-    std::vector<PageNumber> opened;
-    for (const GameTemplate& row : GameTemplate::Dic()) {
-        if (IsGameOpened(dogKey, row.key)) opened.push_back(ToPage(row.key));
-    }
-    if (opened.empty()) {
+    // Counted, then the one drawn found again: no list is made on the tip's frame.
+    const auto& rows = GameTemplate::Dic();
+    const auto opened = std::count_if(rows.begin(), rows.end(), [&](const GameTemplate& row) {
+        return IsGameOpened(dogKey, row.key);
+    });
+    if (opened == 0) {
         // The seeding opens the first game for every puppy; without it, offer that one.
         engine::Log::WarningF("RandomGame: no game is opened for {}", dogKey);
-        return ToPage(GameTemplate::Dic().front().key);
+        return ToPage(rows.front().key);
     }
-    return opened[static_cast<std::size_t>(
-        engine::Random::Range(0, static_cast<int>(opened.size())))];
+    auto pick = engine::Random::Range(0, static_cast<int>(opened));
+    for (const GameTemplate& row : rows)
+        if (IsGameOpened(dogKey, row.key) && pick-- == 0) return ToPage(row.key);
+    return ToPage(rows.front().key);
 }
 
 int GameManager::QueryTakePhotoCD() {

@@ -184,6 +184,7 @@ AnimationState* Animation::AddClip(std::shared_ptr<AnimationClip> clip, std::str
     if (mWrapMode != WrapMode::Default && state->mWrapMode == WrapMode::Default)
         state->mWrapMode = mWrapMode;
     mStates.push_back(std::move(state));
+    BindEarly(*mStates.back());
     return mStates.back().get();
 }
 
@@ -490,11 +491,37 @@ int Animation::ChannelFor(const std::string& path, const std::string& property) 
     return index;
 }
 
+void Animation::BindEarly(AnimationState& s) {
+    // Binding takes from the heap; done with the clip, it stays out of the frames that first
+    // play the state. Only when every curve moves a transform that is already there: other
+    // targets may yet get the parts they animate, so they are bound when first sampled.
+    for (const auto& b : s.mClip->Curves()) {
+        if (!AnimationClip::IsTransformProperty(b.property)) return;
+        if (!b.path.empty() && !GetTransform().Find(b.path)) return;
+    }
+    Bind(s);
+}
+
 void Animation::Bind(AnimationState& s) {
     if (s.mBound) return;
     s.mBound = true;
     s.mChannels.clear();
-    for (const auto& b : s.mClip->Curves()) s.mChannels.push_back(ChannelFor(b.path, b.property));
+    for (const auto& b : s.mClip->Curves()) {
+        const int index = ChannelFor(b.path, b.property);
+        s.mChannels.push_back(index);
+        // The transform's pose slot is made now too, and the scratch lists sized for it all.
+        Channel& c = *mChannelList[static_cast<size_t>(index)];
+        Transform* t = c.transform.Get();
+        if (!c.bound || !t || c.kind == Channel::Custom) continue;
+        const auto [it, added] = mPoseIndex.try_emplace(t, mPoses.size());
+        if (added) mPoses.emplace_back().transform = t;
+        c.pose = it->second;
+    }
+    mSampled.reserve(mStates.size());
+    mShare.reserve(mStates.size());
+    mLayers.reserve(mStates.size());
+    mRotations.reserve(mChannelList.size());
+    mWritten.reserve(mPoses.size());
 }
 
 void Animation::Apply(const std::vector<Sampled>& sampled) {

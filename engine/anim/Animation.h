@@ -137,6 +137,7 @@ private:
     void EnsureClips();
     WrapMode EffectiveWrap(const AnimationState& s) const;
     void Bind(AnimationState& s);
+    void BindEarly(AnimationState& s);
     int ChannelFor(const std::string& path, const std::string& property);
     void Apply(const std::vector<Sampled>& sampled);
     void CollectEvents(AnimationState& s, float from, float to, WrapMode mode,

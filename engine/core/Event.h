@@ -23,6 +23,10 @@ public:
     Token Add(Handler h, const void* owner = nullptr) {
         const Token t = ++mNext;
         mEntries.push_back(std::make_shared<Entry>(Entry{t, owner, std::move(h), true}));
+        // The raise buffer is sized here so that raising never allocates; not while a raise
+        // walks it, though (that raise's snapshot would move).
+        if (!mScratch) mScratch = std::make_shared<Scratch>();
+        if (!mScratch->busy) mScratch->snapshot.reserve(mEntries.size());
         return t;
     }
     bool Remove(Token t) {

@@ -67,11 +67,28 @@ bool NavCuts::Load(dtTileCache& cache, dtNavMesh& mesh) {
     mMesh = &mesh;
     mCuts.clear();
     mDirty.clear();
+    // Room up front for what carving keeps between frames; it grows past this only once.
+    constexpr size_t kRoom = 64;
+    mCuts.reserve(kRoom);
+    mSpareCuts.reserve(kRoom);
+    mDirty.reserve(kRoom);
+    mScratch.reserve(kRoom);
+    {
+        const std::lock_guard l(mLock);
+        mAhead.reserve(kRoom);
+        mSpareAhead.reserve(kRoom);
+    }
     mBaked.assign(static_cast<size_t>(cache.getTileCount()), std::nullopt);
     for (int i = 0; i < cache.getTileCount(); ++i) {
         const dtCompressedTile* tile = cache.getTile(i);
         if (tile->header && !Build(cache.getTileRef(tile))) return false;
     }
+    // A cut tile may hold more polygons than the baked ones: room for twice the largest, so
+    // building one on a frame never grows the buffer.
+    size_t largest = 0;
+    for (const auto& baked : mBaked)
+        if (baked) largest = std::max(largest, baked->size());
+    mData.reserve(2 * largest);
     return true;
 }
 
@@ -148,7 +165,15 @@ uint32_t NavCuts::Add(Cut cut, const float* bmin, const float* bmax) {
     if (!Touch(cut, bmin, bmax)) return 0;
     if (mNextId == 0) ++mNextId;
     const uint32_t id = mNextId++;
-    Mark(mCuts.emplace(id, cut).first->second);
+    if (mSpareCuts.empty()) {
+        Mark(mCuts.emplace(id, cut).first->second);
+    } else {
+        auto node = std::move(mSpareCuts.back());
+        mSpareCuts.pop_back();
+        node.key() = id;
+        node.mapped() = cut;
+        Mark(mCuts.insert(std::move(node)).position->second);
+    }
     ++mChanges;
     return id;
 }
@@ -197,12 +222,22 @@ bool NavCuts::QueueAhead(dtCompressedTileRef ref, const Cut* extra, const Cut* w
         return a.ref == ref && SameCuts(a.cuts, mScratch);
     });
     if (known) return false;
-    Ahead a;
+    Ahead& a = mAhead.emplace_back();
+    if (!mSpareAhead.empty()) {
+        a = std::move(mSpareAhead.back());
+        mSpareAhead.pop_back();
+    }
     a.seq = mNextSeq++;
     a.ref = ref;
+    a.started = a.done = a.ok = false;
+    a.cuts.clear();
     for (const Cut* c : mScratch) a.cuts.push_back(*c);
-    mAhead.push_back(std::move(a));
     return true;
+}
+
+void NavCuts::DropAhead(std::vector<Ahead>::iterator it) {
+    mSpareAhead.push_back(std::move(*it));
+    mAhead.erase(it);
 }
 
 void NavCuts::StartAhead(bool queued) {
@@ -212,7 +247,7 @@ void NavCuts::StartAhead(bool queued) {
         const auto idle = std::find_if(mAhead.begin(), mAhead.end(),
                                        [](const Ahead& a) { return !a.started || a.done; });
         if (idle == mAhead.end()) break;
-        mAhead.erase(idle);
+        DropAhead(idle);
     }
     if (queued && !mWorker.joinable()) mWorker = std::thread([this] { Work(); });
 }
@@ -221,7 +256,7 @@ void NavCuts::Remove(uint32_t id) {
     const auto it = mCuts.find(id);
     if (it == mCuts.end()) return;
     Mark(it->second);
-    mCuts.erase(it);
+    mSpareCuts.push_back(mCuts.extract(it));
     ++mChanges;
 }
 
@@ -238,10 +273,16 @@ void NavCuts::Flush() {
     {
         // Work ahead for these tiles was made for cuts they no longer have.
         const std::lock_guard l(mLock);
-        std::erase_if(mAhead, [&](const Ahead& a) {
-            return (!a.started || a.done) &&
-                   std::find(mDirty.begin(), mDirty.end(), a.ref) != mDirty.end();
-        });
+        for (auto it = mAhead.begin(); it != mAhead.end();) {
+            if ((!it->started || it->done) &&
+                std::find(mDirty.begin(), mDirty.end(), it->ref) != mDirty.end()) {
+                const auto at = it - mAhead.begin();
+                DropAhead(it);
+                it = mAhead.begin() + at;
+            } else {
+                ++it;
+            }
+        }
     }
     mDirty.clear();
 }
@@ -255,23 +296,24 @@ bool NavCuts::SameCuts(const std::vector<Cut>& built, const std::vector<const Cu
     });
 }
 
-std::optional<std::vector<unsigned char>> NavCuts::TakeAhead(dtCompressedTileRef ref) {
+bool NavCuts::TakeAhead(dtCompressedTileRef ref) {
     const std::lock_guard l(mLock);
     const auto it = std::find_if(mAhead.begin(), mAhead.end(), [&](const Ahead& a) {
         return a.ref == ref && SameCuts(a.cuts, mScratch);
     });
-    if (it == mAhead.end()) return std::nullopt;
+    if (it == mAhead.end()) return false;
     // Not done yet (a worker starved on a busy machine): building here never stalls the
     // frame on it, and the tile comes out the same.
-    std::optional<std::vector<unsigned char>> data;
-    if (it->done && it->ok) data = std::move(it->data);
-    mAhead.erase(it);
-    return data;
+    const bool took = it->done && it->ok;
+    // Copied rather than taken, so that the buffer kept for building keeps its room.
+    if (took) mData.assign(it->data.begin(), it->data.end());
+    DropAhead(it);
+    return took;
 }
 
 void NavCuts::Drain() {
     std::unique_lock l(mLock);
-    mAhead.clear();
+    while (!mAhead.empty()) DropAhead(mAhead.end() - 1);
     mFinished.wait(l, [this] { return !mWorking; });
 }
 
@@ -377,9 +419,7 @@ bool NavCuts::Build(dtCompressedTileRef ref) {
     ++mTileEdits;
     if (mScratch.empty() && baked)
         return Replace(*mMesh, h, baked->data(), static_cast<int>(baked->size()));
-    if (auto ahead = TakeAhead(ref))
-        mData = std::move(*ahead);
-    else if (!BuildData(*mCache->getParams(), *tile, mScratch, mAlloc, mData))
+    if (!TakeAhead(ref) && !BuildData(*mCache->getParams(), *tile, mScratch, mAlloc, mData))
         return false;
     CountTileBuild();
     // The first build of a tile is the bake's; keep it for when no cut touches the tile.

@@ -13,7 +13,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -92,7 +91,10 @@ private:
     static bool BuildData(const dtTileCacheParams& p, const dtCompressedTile& tile,
                           const std::vector<const Cut*>& cuts, dtTileCacheAlloc& alloc,
                           std::vector<unsigned char>& out);
-    std::optional<std::vector<unsigned char>> TakeAhead(dtCompressedTileRef ref);
+    // Swaps the tile's data built ahead into mData; false when there is none.
+    bool TakeAhead(dtCompressedTileRef ref);
+    // Under the lock: drops an entry, keeping its buffers for the next one queued.
+    void DropAhead(std::vector<Ahead>::iterator it);
     void Drain();
     void Work();
 
@@ -100,6 +102,8 @@ private:
     dtNavMesh* mMesh = nullptr;
     dtTileCacheAlloc mAlloc;
     std::unordered_map<uint32_t, Cut> mCuts;
+    // Nodes of removed cuts, reused by the next added so that carving takes nothing new.
+    std::vector<std::unordered_map<uint32_t, Cut>::node_type> mSpareCuts;
     uint32_t mNextId = 1;
     uint64_t mChanges = 0;  // cuts added or removed
     uint64_t mTileEdits = 0;
@@ -113,7 +117,8 @@ private:
     // only under the lock and drops the ones no flush can use any more.
     std::mutex mLock;
     std::condition_variable mWake, mFinished;
-    std::deque<Ahead> mAhead;
+    std::vector<Ahead> mAhead;
+    std::vector<Ahead> mSpareAhead;  // dropped entries, their buffers kept
     uint64_t mNextSeq = 1;
     bool mWorking = false;  // the worker holds a copy of an entry's input
     bool mStop = false;

@@ -96,6 +96,8 @@ bool NavMeshAgent::Place(const Vec3& position) {
     mIndex = index;
     mGeneration = ns.Generation();
     mCornersFresh = false;
+    // Room for the longest corridor the crowd keeps, so coasting never grows it.
+    mCoastPath.reserve(kMaxPath);
     mWritten = snapped + Vec3(0, BaseOffset, 0);
     if (UpdatePosition) GetTransform().SetPosition(mWritten);
     mWritten = GetTransform().Position();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
+#include "bench/common/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -130,6 +131,30 @@ TEST_F(ProgressTest, RandomGameDrawsAmongOpenedGames) {
     std::set<PageNumber> drawn;
     for (int i = 0; i < 200; ++i) drawn.insert(gm.RandomGame(1002));
     EXPECT_EQ(drawn, (std::set<PageNumber>{PageNumber::P001, PageNumber::P002, PageNumber::P003}));
+}
+
+// Asked on every tip from the yard's frames: neither the flags' keys nor their values are
+// copied to the heap, and a flag saved as no bool still reads as closed, with a warning.
+TEST_F(ProgressTest, OpenedGamesAreReadWithoutTheHeap) {
+    Win(1002, PageNumber::P001);
+    gm.IsGameOpened(1002, PageNumber::P001);  // the store's first read prepares its query
+    const bench::allocs::Scope scope;
+    for (int i = 0; i < 20; ++i) gm.RandomGame(1002);
+    EXPECT_TRUE(gm.IsGameOpened(1002, PageNumber::P002));
+    EXPECT_FALSE(gm.IsGameOpened(1002, PageNumber::P005));
+    EXPECT_EQ(scope.Count(), 0);
+
+    const struct {
+        const char* saved;
+        bool opened;
+        bool warned;
+    } cases[] = {{"True", true, false}, {"false", false, false}, {"open", false, true}};
+    for (const auto& c : cases) {
+        Store().SetString(GameManager::ToKey(1003, "P004"), c.saved);
+        engine::LogCapture log;
+        EXPECT_EQ(gm.IsGameOpened(1003, PageNumber::P004), c.opened) << c.saved;
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "is no bool"), c.warned) << c.saved;
+    }
 }
 
 TEST_F(ProgressTest, PageNames) {

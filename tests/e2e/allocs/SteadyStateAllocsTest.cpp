@@ -91,11 +91,12 @@ bool SwipeArrowRow(TestHost& h) {
 }
 
 const Case kCases[] = {
-    // Twelve puppies roaming, counted after their first round of stages. The navigation
-    // step copies its obstacle and agent lists each frame (two); their next stages, new
-    // destinations and the game tips on their timer come on top, about 280 in these frames.
+    // Twelve puppies roaming, counted after their first round of stages: their next stages,
+    // new destinations, carving and the game tips on their timer take nothing per frame. A
+    // tip's bubble tween (one each) and, rarely, a cut tile outgrowing the build buffer
+    // come on top (two in these frames).
     {"YardRoaming", "Main", [](TestHost& h) { return PlayBegun(h) && (h.Seconds(20), true); }, 600,
-     2, 450},
+     0, 10},
     // The bath before the scrub: the puppy waiting, its bystanders idling.
     {"BathWaiting", "P001", [](TestHost& h) { return h.Seconds(4), true; }, 300},
     // The cups shuffled, waiting for the guess with the hint up.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/AllocCounter.h"
 #include "engine/anim/Anim.h"
 #include "engine/core/Core.h"
 
@@ -249,6 +250,35 @@ TEST_F(Player, CurvesOfChildrenAndOfBoundProperties) {
     }
     EXPECT_EQ(unbound, 1) << "one warning, not one per frame";
     EXPECT_EQ(missing, 1);
+}
+
+// A clip moving transforms that are there already is bound when it is added, so the frame
+// that first plays it takes nothing from the heap; one aimed at a child not made yet is
+// bound when first sampled and then finds it.
+TEST_F(Player, ClipsOfPresentTransformsAreBoundWhenAdded) {
+    GameObject* leg = GameObject::Create("Leg", &g->GetTransform());
+    auto wag = std::make_shared<AnimationClip>("Wag");
+    wag->SetCurve("Leg", "localPosition.y", AnimationCurve::Linear({{0, 0}, {1, 2}}));
+    wag->SetCurve("Leg", "localRotation.y", AnimationCurve::Linear({{0, 0}, {1, 0}}));
+    wag->SetCurve("Leg", "localRotation.w", AnimationCurve::Linear({{0, 1}, {1, 1}}));
+    wag->SetCurve("", "localScale.x", AnimationCurve::Linear({{0, 1}, {1, 3}}));
+    wag->SetWrapMode(WrapMode::Loop);
+    anim->AddClip(wag, "Wag");
+    anim->AddClip(Ramp("Tail", 1, WrapMode::Loop, "Tail"), "Tail");
+
+    anim->Play("Wag");
+    (*anim)["Wag"]->SetTime(0.5f);
+    const bench::allocs::Scope first;
+    anim->Sample();
+    EXPECT_EQ(first.Count(), 0);
+    EXPECT_NEAR(leg->GetTransform().LocalPosition().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(g->GetTransform().LocalScale().x, 2.0f, 1e-4f);
+
+    GameObject* tail = GameObject::Create("Tail", &g->GetTransform());
+    anim->Play("Tail");
+    (*anim)["Tail"]->SetTime(0.25f);
+    anim->Sample();
+    EXPECT_NEAR(tail->GetTransform().LocalPosition().x, 0.25f, 1e-4f);
 }
 
 TEST_F(Player, DefaultClipPlaysAutomaticallyUnlessSomethingPlays) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "TestComponents.h"
+#include "bench/common/AllocCounter.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -274,6 +275,32 @@ TEST(Events, NestedRaiseAndEventDestroyedByItsHandler) {
     owned->Raise();
     EXPECT_FALSE(owned);
     EXPECT_EQ(after, 1) << "handlers of the snapshot run after the event is gone";
+}
+
+// Raising takes nothing from the heap, from the first raise on and after handlers come and
+// go; one added by a handler mid-raise grows the buffer once, at the next raise at most.
+TEST(Events, RaisingAllocatesNothing) {
+    Event<void(int)> e;
+    int sum = 0;
+    for (int i = 0; i < 5; ++i) e.Add([&sum](int v) { sum += v; });
+    bench::allocs::Scope first;
+    e.Raise(1);
+    EXPECT_EQ(first.Count(), 0) << "the first raise";
+    EXPECT_EQ(sum, 5);
+
+    int grown = 0;
+    const auto token = e.Add([&](int) {
+        if (grown++ == 0)
+            for (int i = 0; i < 8; ++i) e.Add([&sum](int v) { sum += v; });
+    });
+    e.Raise(1);
+    e.Remove(token);
+    e.Raise(1);
+    bench::allocs::Scope later;
+    e.Raise(1);
+    e.Raise(1);
+    EXPECT_EQ(later.Count(), 0) << "after handlers were added mid-raise";
+    EXPECT_EQ(sum, 5 + 5 + 13 + 13 + 13);
 }
 
 TEST(Events, HandlerAddedDuringRaiseWaitsForNextRaise) {
