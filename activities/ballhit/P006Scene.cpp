@@ -6,14 +6,12 @@
 #include "activities/ballhit/P006Ball.h"
 #include "activities/ballhit/P006Dog.h"
 #include "activities/ballhit/P006ProgressBar.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Resources.h"
 #include "framework/media/Common.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
 #include "game_model/tables/AniLevelTemplate.h"
-#include "game_model/tables/SoundTemplate.h"
 
 ENGINE_REGISTER(P006Scene)
 
@@ -50,23 +48,8 @@ void P006Scene::SuperStart() {
     InitDogCenterPos();
     KeepPrefabsLoaded({"Particles/HitBall/HitBall", "Particles/HitBall/HitBallPerfect",
                        "Particles/HitBall/HitBallGreat", "Particles/HitBall/HitBallEnd"});
-    KeepSoundsLoaded();
-}
-
-// A sound reads and makes its clip at its first play: read here, the first hit of a rally
-// parses no file and makes no clip mid-frame.
-void P006Scene::KeepSoundsLoaded() {
-    for (const char* key : {"Common:ballhit", "Common:Hit001", "Common:Win"}) {
-        const game_model::SoundTemplate* row = game_model::SoundTemplate::Tem(key);
-        if (row == nullptr) continue;
-        for (size_t start = 0; start <= row->Name.size();) {
-            const size_t end = std::min(row->Name.find(':', start), row->Name.size());
-            if (auto clip = engine::Resources::Load<engine::AudioClip>(
-                    "Audio/" + row->Name.substr(start, end - start)))
-                mKeptClips.push_back(std::move(clip));
-            start = end + 1;
-        }
-    }
+    // The first hit of a rally then parses no file and makes no clip mid-frame.
+    KeepSoundsLoaded({"Common:ballhit", "Common:Hit001", "Common:Win"});
 }
 
 void P006Scene::InitProgressBar() {

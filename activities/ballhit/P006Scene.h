@@ -63,8 +63,4 @@ private:
     void InitBalls();
     void InitDogCenterPos();
     void OnDogArrivedAtCentre();
-    void KeepSoundsLoaded();
-
-    // The clips of the rally's sounds, read while the page loads.
-    std::vector<std::shared_ptr<engine::AudioClip>> mKeptClips;
 };

@@ -4,9 +4,12 @@
 
 #include "activities/base/CountDownPanel.h"
 #include "activities/base/PMiniAniAI.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Render.h"
 #include "engine/scene/Resources.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
+#include "game_model/tables/SoundTemplate.h"
 #include "home/hud/AniInfoBox.h"
 #include "home/world/PendingRewards.h"
 
@@ -45,6 +48,27 @@ void PMiniGame::SuperDestroy() {
 void PMiniGame::KeepPrefabsLoaded(std::initializer_list<std::string_view> paths) {
     for (std::string_view path : paths)
         if (auto t = engine::Resources::LoadTemplate(path)) mKeptPrefabs.push_back(std::move(t));
+}
+
+void PMiniGame::KeepTexturesLoaded(std::initializer_list<std::string_view> paths) {
+    for (std::string_view path : paths)
+        if (auto t = engine::Resources::Load<engine::Texture>(std::string(path)))
+            mKeptAssets.push_back(std::move(t));
+}
+
+// A sound row names its clips as "a:b:c".
+void PMiniGame::KeepSoundsLoaded(std::initializer_list<const char*> soundKeys) {
+    for (const char* key : soundKeys) {
+        const game_model::SoundTemplate* row = game_model::SoundTemplate::Tem(key);
+        if (row == nullptr) continue;
+        for (size_t start = 0; start <= row->Name.size();) {
+            const size_t end = std::min(row->Name.find(':', start), row->Name.size());
+            if (auto clip = engine::Resources::Load<engine::AudioClip>(
+                    "Audio/" + row->Name.substr(start, end - start)))
+                mKeptAssets.push_back(std::move(clip));
+            start = end + 1;
+        }
+    }
 }
 
 void PMiniGame::InitAniInfoBox() {

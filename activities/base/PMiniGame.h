@@ -51,7 +51,12 @@ protected:
     // Reads prefabs the page shows during play (hit bursts, rewards) while it loads, and
     // keeps them while it lives, so their first showing in a frame parses no file.
     void KeepPrefabsLoaded(std::initializer_list<std::string_view> paths);
+    // A kept template still reads its textures, and a sound its clips, at their first showing
+    // or play: these read them while the page loads and keep them as long.
+    void KeepTexturesLoaded(std::initializer_list<std::string_view> paths);
+    void KeepSoundsLoaded(std::initializer_list<const char*> soundKeys);
 
 private:
     std::vector<std::shared_ptr<const engine::Template>> mKeptPrefabs;
+    std::vector<std::shared_ptr<void>> mKeptAssets;
 };

@@ -5,7 +5,6 @@
 
 #include "activities/feeding/P003AniAI.h"
 #include "activities/feeding/P003GameBox.h"
-#include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Resources.h"
@@ -17,7 +16,6 @@
 #include "framework/ui/WudgeToolsExtends.h"
 #include "framework/util/ToolUtils.h"
 #include "game_model/GameManager.h"
-#include "game_model/tables/SoundTemplate.h"
 #include "home/hud/AniInfoBox.h"
 #include "home/hud/RewardsGetEffect.h"
 
@@ -51,25 +49,9 @@ void P003Scene::SuperAwake() {
     InitProgressBarPanel();
     // A meal ends with the puppy's step burst and the experience flying to the bar.
     KeepPrefabsLoaded({"Particles/Step/Step", "UI/Game/Prefabs/GetExp"});
-    KeepAssetsLoaded();
-}
-
-// Kept templates still read their textures, and a sound its clip, at their first showing:
-// read here, the meal's end parses no file and makes no clip mid-frame.
-void P003Scene::KeepAssetsLoaded() {
-    for (const char* path : {"Particles/Step/Spark", "Particles/Unlock/Spark"})
-        if (auto t = engine::Resources::Load<engine::Texture>(path)) mKeptAssets.push_back(t);
-    for (const char* key : {"Common:Fire", "Common:Click001"}) {
-        const game_model::SoundTemplate* row = game_model::SoundTemplate::Tem(key);
-        if (row == nullptr) continue;
-        for (size_t start = 0; start <= row->Name.size();) {
-            const size_t end = std::min(row->Name.find(':', start), row->Name.size());
-            if (auto clip = engine::Resources::Load<engine::AudioClip>(
-                    "Audio/" + row->Name.substr(start, end - start)))
-                mKeptAssets.push_back(clip);
-            start = end + 1;
-        }
-    }
+    // The meal's end then parses no file and makes no clip mid-frame.
+    KeepTexturesLoaded({"Particles/Step/Spark", "Particles/Unlock/Spark"});
+    KeepSoundsLoaded({"Common:Fire", "Common:Click001"});
 }
 
 void P003Scene::InitAnimal() {

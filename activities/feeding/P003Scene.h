@@ -74,8 +74,4 @@ private:
     void FeedFoodEvent(DragObject* item);
     void ShowFood();
     void AddExp(int gems);
-    void KeepAssetsLoaded();
-
-    // The textures and sound clips the meal's end shows and plays, read while the page loads.
-    std::vector<std::shared_ptr<void>> mKeptAssets;
 };

@@ -10,8 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import (box, circle_sprite, click, comp, label, panel_sprite, sprite,  # noqa: E402
-                       template, ui, write_json)
+from scene_kit import (box, circle_sprite, click, comp, glow_draw, label, panel_sprite,  # noqa: E402
+                       sprite, template, ui, write_json)
 import p001_bathing  # noqa: E402
 import p003_feeding  # noqa: E402
 import p004_cups  # noqa: E402
@@ -32,24 +32,6 @@ ICON_COLOURS = ["#ffb74d", "#f48fb1", "#81d4fa", "#aed581", "#ffe082", "#ce93d8"
 
 def icon_name(i):
     return "Icon_ani_%02d" % i if i < 10 else "Icon_ani_0%d" % i
-
-
-def glow_draw(halo, core, core_box, steps=4):
-    """A halo with a brighter core, the core laid in a few even steps: one sharp edge where
-    both colour and alpha change filters to a fringe, small steps do not. The centre ends up
-    exactly as one core circle over the halo would make it."""
-    ha, ca = int(halo[7:9], 16) / 255, int(core[7:9], 16) / 255
-    goal = ca + ha * (1 - ca)
-    draw, have = [{"shape": "circle", "color": halo}], ha
-    x, y, w, h = core_box
-    for k in range(1, steps + 1):
-        want = ha + (goal - ha) * k / steps
-        a = (want - have) / (1 - have)
-        have = want
-        t = (k - 1) / (steps - 1) if steps > 1 else 1
-        bx = [round(v * (1 - t) + c * t) for v, c in zip((x - w // 4, y - h // 4, w + w // 2, h + h // 2), core_box)]
-        draw.append({"shape": "circle", "color": core[:7] + "%02x" % round(a * 255), "box": bx})
-    return draw
 
 
 def game_atlas():

@@ -112,6 +112,24 @@ def circle_sprite(name, size, colour, grad=None, outline=4, outline_colour="#fff
     return {"name": name, "size": [size, size], "draw": draw}
 
 
+def glow_draw(halo, core, core_box, steps=4):
+    """A halo with a brighter core, the core laid in a few even steps: one sharp edge where
+    both colour and alpha change filters to a fringe, small steps do not. The centre ends up
+    exactly as one core circle over the halo would make it."""
+    ha, ca = int(halo[7:9], 16) / 255, int(core[7:9], 16) / 255
+    goal = ca + ha * (1 - ca)
+    draw, have = [{"shape": "circle", "color": halo}], ha
+    x, y, w, h = core_box
+    for k in range(1, steps + 1):
+        want = ha + (goal - ha) * k / steps
+        a = (want - have) / (1 - have)
+        have = want
+        t = (k - 1) / (steps - 1) if steps > 1 else 1
+        bx = [round(v * (1 - t) + c * t) for v, c in zip((x - w // 4, y - h // 4, w + w // 2, h + h // 2), core_box)]
+        draw.append({"shape": "circle", "color": core[:7] + "%02x" % round(a * 255), "box": bx})
+    return draw
+
+
 def panel_sprite(name, w, h, radius, colour, grad=None, outline=4, outline_colour="#ffffff"):
     d = {"shape": "roundrect", "radius": radius, "color": colour, "outline": outline,
          "outlineColor": outline_colour}
